@@ -1,0 +1,105 @@
+#include "cli/commands.h"
+
+#include "kb/datamodule.h"
+#include "kb/processlock.h"
+#include "kb/recordingmessages.h"
+#include "kb/vocabulary.h"
+#include "shell/settings.h"
+#include "shell/setuplogic.h"
+#include "shell/startup.h"
+
+#include <optional>
+
+namespace zembro::cli {
+
+namespace {
+
+const char *const usageText =
+    "usage: zembro-cli [--kb FILE] setup --lang EN|IT|DU|GE|FR|PO|SP|INDO "
+    "--region P_AFRICA|P_ASIA|P_AMERICA|P_TRAVEL|P_GP\n";
+
+int usage(Streams io, const QString &why)
+{
+    io.err << "zembro-cli: " << why << '\n' << usageText;
+    return Usage;
+}
+
+// The knowledge base as a running program holds it: locked, checked, connected.
+struct OpenKb {
+    kb::RecordingMessages messages;
+    kb::DataModule dm{messages};
+    kb::ProcessLock lock;
+};
+
+int reportDatabaseErrors(const kb::RecordingMessages &messages, Streams io)
+{
+    const QStringList errors = messages.databaseErrors();
+    for (const QString &e : errors)
+        io.err << e << '\n';
+    return errors.isEmpty() ? Success : Failure;
+}
+
+// Parses the words after "setup"; a usage error returns nullopt after reporting it.
+std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io, int &status)
+{
+    QString lang, region;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const bool isLang = args[i] == QStringLiteral("--lang");
+        if ((isLang || args[i] == QStringLiteral("--region")) && i + 1 < args.size()) {
+            (isLang ? lang : region) = args[i + 1];
+            ++i;
+        } else {
+            status = usage(io, QStringLiteral("unexpected argument '") + args[i] + QStringLiteral("'"));
+            return std::nullopt;
+        }
+    }
+    const int language = shell::languageIndex(lang);
+    const int regionIndex = shell::regionIndex(region);
+    if (language < 0 || regionIndex < 0) {
+        status = usage(io, language < 0 ? QStringLiteral("unknown or missing --lang '") + lang + QStringLiteral("'")
+                                        : QStringLiteral("unknown or missing --region '") + region + QStringLiteral("'"));
+        return std::nullopt;
+    }
+    return shell::SetupChoice{language, regionIndex, false};
+}
+
+int setup(const shell::SetupChoice &choice, OpenKb &kb, Streams io)
+{
+    shell::Settings settings;
+    shell::readLimits(kb.dm, settings);
+    shell::confirmSetup(kb.dm, settings, choice);
+    return reportDatabaseErrors(kb.messages, io);
+}
+
+} // namespace
+
+int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
+{
+    QStringList args = argsIn;
+    QString kbPath = defaultKb;
+    if (!args.isEmpty() && args.first() == QStringLiteral("--kb")) {
+        if (args.size() < 2)
+            return usage(io, QStringLiteral("--kb needs a file"));
+        kbPath = args[1];
+        args = args.mid(2);
+    }
+    if (args.isEmpty())
+        return usage(io, QStringLiteral("no command"));
+    const QString command = args.takeFirst();
+    if (command != QStringLiteral("setup"))
+        return usage(io, QStringLiteral("unknown command '") + command + QStringLiteral("'"));
+
+    int status = Success;
+    const std::optional<shell::SetupChoice> choice = parseSetup(args, io, status);
+    if (!choice)
+        return status;
+
+    OpenKb kb;
+    if (const auto refusal = shell::openKnowledgeBase(kb.dm, kbPath, kb.lock)) {
+        io.err << *refusal << '\n';
+        return KnowledgeBaseUnusable;
+    }
+    return setup(*choice, kb, io);
+}
+
+} // namespace zembro::cli

@@ -1,0 +1,196 @@
+#include "kb/datamodule.h"
+
+#include "kb/error.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+#include "kb/usermessages.h"
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace zembro::kb {
+
+namespace {
+const char *const noConnection = "no knowledge base is connected";
+}
+
+DataModule::DataModule(UserMessages &messages) : m_messages(messages) {}
+
+void DataModule::attach(Connection connection) { m_connection.emplace(std::move(connection)); }
+
+void DataModule::detach() { m_connection.reset(); }
+
+void DataModule::report(const char *operation, const char *engineMessage)
+{
+    m_messages.databaseError(QString::fromLatin1(Error::className) + QString::fromLatin1(operation) +
+                             QString::fromUtf8(engineMessage));
+}
+
+template <typename T, typename Read>
+T DataModule::readScalar(const QString &sql, const char *operation, T fallback, Read read)
+{
+    if (!m_connection) {
+        report(operation, noConnection);
+        return fallback;
+    }
+    try {
+        Statement query(*m_connection, sql.toUtf8().toStdString());
+        if (!query.step() || query.isNull(0))
+            return fallback;
+        return read(query);
+    } catch (const Error &e) {
+        report(operation, e.what());
+        return fallback;
+    }
+}
+
+namespace {
+// Integer readers round what a REAL-valued column holds, half away from zero.
+int readInt(const Statement &q)
+{
+    return static_cast<int>(std::llround(q.columnDouble(0)));
+}
+} // namespace
+
+int DataModule::get_integer(const QString &sql)
+{
+    return readScalar<int>(sql, " get_integer, with message : ", 0, readInt);
+}
+
+double DataModule::get_float(const QString &sql)
+{
+    return readScalar<double>(sql, " get_float, with message : ", 0.0,
+                              [](const Statement &q) { return q.columnDouble(0); });
+}
+
+double DataModule::get_sum(const QString &sql)
+{
+    return readScalar<double>(sql, " get_sum, with message : ", 0.0,
+                              [](const Statement &q) { return q.columnDouble(0); });
+}
+
+QString DataModule::get_string(const QString &sql)
+{
+    return readScalar<QString>(sql, " get_string, with message : ", QString(),
+                               [](const Statement &q) { return QString::fromStdString(q.columnText(0)); });
+}
+
+int DataModule::get_logical(const QString &sql)
+{
+    return readScalar<int>(sql, " get_logical, with message : ", 0, readInt);
+}
+
+void DataModule::runsql(const QString &sql)
+{
+    const auto fail = [&](const char *message) {
+        m_messages.databaseError(QString::fromLatin1(Error::className) + QStringLiteral(" error runsql:") + sql +
+                                 QStringLiteral(",\n\rwith message : \n\r") + QString::fromUtf8(message));
+    };
+    if (!m_connection) {
+        fail(noConnection);
+        return;
+    }
+    try {
+        Statement statement(*m_connection, sql.toUtf8().toStdString());
+        while (statement.step()) {
+        }
+    } catch (const Error &e) {
+        fail(e.what());
+    }
+}
+
+bool DataModule::TableExists(const QString &name)
+{
+    return get_integer(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND "
+                                      "upper(name) = ") +
+                       quoted(name.toUpper())) > 0;
+}
+
+void DataModule::drop_view(const QString &name)
+{
+    if (!TableExists(name))
+        return;
+    try {
+        if (!m_connection)
+            throw Error(noConnection);
+        m_connection->exec(("DROP VIEW " + name).toUtf8().toStdString());
+    } catch (const Error &e) {
+        report(" drop_view error , with message : ", e.what());
+    }
+}
+
+void DataModule::drop_table(const QString &name)
+{
+    if (!TableExists(name))
+        return;
+    try {
+        if (!m_connection)
+            throw Error(noConnection);
+        m_connection->exec(("DROP TABLE " + name).toUtf8().toStdString());
+    } catch (const Error &e) {
+        report(" drop_table error , with message : ", e.what());
+    }
+}
+
+void DataModule::recreate_view(const QString &name, const QString &columns, const QString &select)
+{
+    drop_view(name);
+    runsql(QStringLiteral("create view ") + name.toUpper() + columns + QStringLiteral(" as ") + select);
+}
+
+QString DataModule::lang_string(int number)
+{
+    QString text = get_string(QStringLiteral("select messag from sstring where number=") + QString::number(number));
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp >= 0)
+        text.remove(amp, 1);
+    return text;
+}
+
+QString DataModule::lang_string2(int number, const QString &defaultText)
+{
+    const QString text = lang_string(number);
+    return text.isEmpty() ? defaultText : text;
+}
+
+bool DataModule::forEachRow(const QString &sql, const std::function<void(const Statement &)> &row,
+                            const char *operation)
+{
+    if (!m_connection) {
+        report(operation, noConnection);
+        return false;
+    }
+    try {
+        Statement query(*m_connection, sql.toUtf8().toStdString());
+        while (query.step())
+            row(query);
+        return true;
+    } catch (const Error &e) {
+        report(operation, e.what());
+        return false;
+    }
+}
+
+void DataModule::inTransaction(const std::function<void()> &work)
+{
+    if (!m_connection || sqlite3_get_autocommit(m_connection->handle()) == 0) {
+        work();
+        return;
+    }
+    std::optional<Transaction> transaction;
+    try {
+        transaction.emplace(*m_connection);
+    } catch (const Error &e) {
+        report(" transaction, with message : ", e.what());
+    }
+    work();
+    if (transaction) {
+        try {
+            transaction->commit();
+        } catch (const Error &e) {
+            report(" transaction, with message : ", e.what());
+        }
+    }
+}
+
+} // namespace zembro::kb

@@ -1,0 +1,60 @@
+#pragma once
+#include "kb/connection.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace zembro::kb {
+
+class UserMessages;
+class Statement;
+
+// The data layer (dmod2): every statement the system builds at run time runs through here.
+// A failing statement is reported to the user and the caller goes on, as the rest of the
+// system expects; the operations never throw.
+class DataModule {
+public:
+    explicit DataModule(UserMessages &messages);
+
+    void attach(Connection connection);
+    void detach();
+    bool isOpen() const { return m_connection.has_value(); }
+    Connection &connection() { return *m_connection; }
+    UserMessages &messages() { return m_messages; }
+
+    void runsql(const QString &sql);
+    int get_integer(const QString &sql);
+    double get_float(const QString &sql);
+    double get_sum(const QString &sql);
+    QString get_string(const QString &sql);
+    int get_logical(const QString &sql);
+
+    bool TableExists(const QString &name);
+    void drop_view(const QString &name);
+    void drop_table(const QString &name);
+    void recreate_view(const QString &name, const QString &columns, const QString &select);
+
+    // Text of sstring by number with the first "&" removed; empty when missing.
+    QString lang_string(int number);
+    // As lang_string, falling back to the default text when the stored text is empty.
+    QString lang_string2(int number, const QString &defaultText);
+
+    // Runs the rows of a query; the callback gets each row. Errors are reported like runsql's.
+    bool forEachRow(const QString &sql, const std::function<void(const Statement &)> &row,
+                    const char *operation = " query, with message : ");
+
+    // Wraps a group of statements in one transaction; a failed statement inside stays
+    // reported and skipped, the rest commits.
+    void inTransaction(const std::function<void()> &work);
+
+private:
+    template <typename T, typename Read>
+    T readScalar(const QString &sql, const char *operation, T fallback, Read read);
+    void report(const char *operation, const char *engineMessage);
+
+    UserMessages &m_messages;
+    std::optional<Connection> m_connection;
+};
+
+} // namespace zembro::kb

@@ -1,0 +1,44 @@
+#include "kb/processlock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zembro::kb {
+
+ProcessLock::~ProcessLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+ProcessLock::ProcessLock(ProcessLock &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+ProcessLock &ProcessLock::operator=(ProcessLock &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+ProcessLock::Result ProcessLock::acquire(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Result::Missing;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return Result::Busy;
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    return Result::Locked;
+}
+
+} // namespace zembro::kb

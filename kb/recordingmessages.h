@@ -1,0 +1,36 @@
+#pragma once
+#include "kb/usermessages.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace zembro::kb {
+
+// Records what would have been shown; answers yes/no questions from a script (default: yes).
+class RecordingMessages : public UserMessages {
+public:
+    enum class Kind { DatabaseError, Ok, YesNo };
+    struct Entry {
+        Kind kind;
+        QString text;
+    };
+
+    void databaseError(const QString &text) override;
+    void ok(const QString &text) override;
+    bool yesNo(const QString &text) override;
+    void beep() override { ++m_beeps; }
+
+    void scriptAnswers(std::initializer_list<bool> answers) { m_answers.insert(m_answers.end(), answers); }
+    const std::vector<Entry> &entries() const { return m_entries; }
+    QStringList texts() const;
+    QStringList databaseErrors() const;
+    int beeps() const { return m_beeps; }
+    void clear() { m_entries.clear(); }
+
+private:
+    std::vector<Entry> m_entries;
+    std::deque<bool> m_answers;
+    int m_beeps = 0;
+};
+
+} // namespace zembro::kb

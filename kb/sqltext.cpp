@@ -1,0 +1,18 @@
+#include "kb/sqltext.h"
+
+namespace zembro::kb {
+
+QString fixed(double value, int decimals, int width)
+{
+    // QString::number is locale-independent ("C" formatting).
+    return QString::number(value, 'f', decimals).rightJustified(width, QLatin1Char(' '));
+}
+
+QString quoted(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+} // namespace zembro::kb

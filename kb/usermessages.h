@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+namespace zembro::kb {
+
+// Everything the system says to the user passes here: the program shows modal boxes,
+// tests and the command line record.
+class UserMessages {
+public:
+    virtual ~UserMessages() = default;
+    // The data layer's report of a failed statement (a plain modal box).
+    virtual void databaseError(const QString &text) = 0;
+    // my_ok_dialog: a message with an ok button.
+    virtual void ok(const QString &text) = 0;
+    // my_yn_dialog: true when the user answered yes.
+    virtual bool yesNo(const QString &text) = 0;
+    virtual void beep() = 0;
+};
+
+} // namespace zembro::kb

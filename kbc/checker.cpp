@@ -1,0 +1,152 @@
+#include "kbc/sources.h"
+
+#include "kb/vocabulary.h"
+
+#include <map>
+#include <set>
+
+namespace zembro::kbc {
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+QString number(double v) { return QString::number(v, 'g', 12); }
+
+QString rangeFault(const ColumnRule &rule, double value)
+{
+    if (rule.min == 0 && rule.max >= 1e300)
+        return S("negative ") + rule.what + S(" ") + number(value);
+    return rule.what + S(" ") + number(value) + S(" outside ") + number(rule.min) + S("..") + number(rule.max);
+}
+
+std::set<long long> keysOf(const Sources &sources, const QString &file, const QString &column)
+{
+    std::set<long long> keys;
+    const TsvTable &t = sources.table(file);
+    for (const auto &row : t.rows())
+        keys.insert(t.cell(row, column).toLongLong());
+    return keys;
+}
+
+bool isLanguageCode(const QString &code)
+{
+    for (const kb::Language &l : kb::languages)
+        if (code == S(l.code))
+            return true;
+    return false;
+}
+
+void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long long> &diagnoses,
+               const std::set<long long> &arguments, std::vector<SourceError> &errors)
+{
+    if (!table.present() || table.header().isEmpty())
+        return;
+    QStringList known;
+    for (const ColumnRule &c : rule.columns) {
+        known << c.name;
+        if (c.required && table.column(c.name) < 0)
+            errors.push_back({rule.file, 0, S("column ") + c.name + S(" missing")});
+    }
+    for (const QString &h : table.header())
+        if (!known.contains(h))
+            errors.push_back({rule.file, 0, S("unknown column ") + h});
+
+    std::map<QString, std::map<QString, int>> firstLine; // column -> key -> line
+    for (const TsvTable::Row &row : table.rows()) {
+        const auto fault = [&](const QString &text) { errors.push_back({rule.file, row.line, text}); };
+        for (const ColumnRule &c : rule.columns) {
+            const QString cell = table.cell(row, c.name);
+            if (cell.isEmpty()) {
+                if (c.required && table.column(c.name) >= 0)
+                    fault(S("missing ") + c.what + S(" (column ") + c.name + S(")"));
+                continue;
+            }
+            double value = 0;
+            bool ok = true;
+            switch (c.kind) {
+            case Kind::Integer:
+                value = static_cast<double>(cell.toLongLong(&ok));
+                if (!ok)
+                    fault(c.what + S(" '") + cell + S("' is not a whole number"));
+                break;
+            case Kind::Real:
+                value = cell.toDouble(&ok);
+                if (!ok)
+                    fault(c.what + S(" '") + cell + S("' is not a number"));
+                break;
+            case Kind::Name:
+                if (cell.size() > 50)
+                    fault(c.what + S(" longer than 50 characters: ") + cell);
+                break;
+            case Kind::LanguageCode:
+                if (!isLanguageCode(cell))
+                    fault(S("unknown language ") + cell);
+                break;
+            case Kind::Text:
+                break;
+            }
+            if (!ok)
+                continue;
+            if ((c.kind == Kind::Integer || c.kind == Kind::Real) && (value < c.min || value > c.max))
+                fault(rangeFault(c, value));
+            if (c.ref == Ref::Diagnosis && !diagnoses.count(static_cast<long long>(value)))
+                fault(S("unknown diagnosis ") + cell);
+            if (c.ref == Ref::Argument && !arguments.count(static_cast<long long>(value)))
+                fault(S("unknown argument ") + cell);
+            if (c.key) {
+                const QString key = c.kind == Kind::Text ? cell.toUpper() : cell;
+                const auto [it, inserted] = firstLine[c.name].emplace(key, row.line);
+                if (!inserted)
+                    fault(S("duplicate ") + c.what + S(" ") + cell + S(" (first on line ") +
+                          QString::number(it->second) + S(")"));
+            }
+        }
+    }
+}
+
+void checkAssociationPairs(const TsvTable &table, std::vector<SourceError> &errors)
+{
+    std::map<std::pair<QString, QString>, int> first;
+    for (const auto &row : table.rows()) {
+        const auto pair = std::make_pair(table.cell(row, S("NRZ")), table.cell(row, S("NRS")));
+        const auto [it, inserted] = first.emplace(pair, row.line);
+        if (!inserted)
+            errors.push_back({table.fileName(), row.line,
+                              S("duplicate (NRZ, NRS) pair (") + pair.first + S(", ") + pair.second +
+                                  S(") (first on line ") + QString::number(it->second) + S(")")});
+    }
+}
+
+void checkRequiredRows(const TsvTable &table, const QString &column, const QStringList &names,
+                       std::vector<SourceError> &errors)
+{
+    if (!table.present())
+        return;
+    QStringList present;
+    for (const auto &row : table.rows())
+        present << table.cell(row, column).toUpper();
+    for (const QString &name : names)
+        if (!present.contains(name.toUpper()))
+            errors.push_back({table.fileName(), 0, S("row ") + name + S(" missing")});
+}
+
+} // namespace
+
+std::vector<SourceError> check(const Sources &sources)
+{
+    std::vector<SourceError> errors;
+    const std::set<long long> diagnoses = keysOf(sources, S("diagnoses.tsv"), S("NRZ"));
+    const std::set<long long> arguments = keysOf(sources, S("arguments.tsv"), S("NRS"));
+    for (const FileRule &rule : fileRules())
+        checkFile(rule, sources.table(rule.file), diagnoses, arguments, errors);
+    checkAssociationPairs(sources.table(S("associations.tsv")), errors);
+    checkRequiredRows(sources.table(S("params.tsv")), S("NAME"),
+                      {S("power_lim"), S("nurse_lim"), S("str_str"), S("p_str"), S("com_str"), S("diag_str"),
+                       S("sym_str"), S("syno_str"), S("cont_29")},
+                      errors);
+    checkRequiredRows(sources.table(S("tutor_levels.tsv")), S("CATEG"), {S("Junior"), S("Nurse")}, errors);
+    return errors;
+}
+
+} // namespace zembro::kbc

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace zembro::kbc {
+
+// A fault in the sources, located by file and physical line (0 when it concerns the whole file).
+struct SourceError {
+    QString file;
+    int line = 0;
+    QString fault;
+    QString toString() const;
+};
+
+// One tab-separated source file: a header line, then rows; comments and blank lines skipped.
+class TsvTable {
+public:
+    struct Row {
+        int line = 0;
+        QStringList cells;
+    };
+
+    // Reads the file; a missing file is an empty table unless required.
+    static TsvTable read(const QString &dir, const QString &fileName, bool required,
+                         std::vector<SourceError> &errors);
+
+    const QString &fileName() const { return m_fileName; }
+    bool present() const { return m_present; }
+    int column(const QString &name) const; // -1 when the header lacks it
+    const QStringList &header() const { return m_header; }
+    const std::vector<Row> &rows() const { return m_rows; }
+    // The cell of a row in a named column, empty when the column is missing.
+    QString cell(const Row &row, const QString &name) const;
+
+private:
+    QString m_fileName;
+    bool m_present = false;
+    QStringList m_header;
+    std::vector<Row> m_rows;
+};
+
+QString unescapeCell(const QString &cell);
+
+} // namespace zembro::kbc

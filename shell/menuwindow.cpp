@@ -1,0 +1,148 @@
+#include "shell/menuwindow.h"
+
+#include "app/artwork.h"
+#include "app/glow.h"
+#include "app/modal.h"
+#include "app/scaledlayout.h"
+#include "kb/datamodule.h"
+#include "shell/settings.h"
+
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// A tile: picture and caption draw over it, the tile itself takes the click.
+class Tile : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(218, 165, 32), hasFocus() ? 3 : 1.5));
+        p.setBrush(QColor(20, 30, 60));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    }
+};
+
+const QString goldenrodText = QStringLiteral("color: #DAA520;");
+
+} // namespace
+
+MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
+    : QDialog(setupWindow), m_context(context), m_setupWindow(setupWindow)
+{
+    setObjectName(QStringLiteral("menu_f"));
+    setWindowTitle(QStringLiteral("MENU"));
+    setStyleSheet(QStringLiteral("QDialog#menu_f { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                 "stop:0 #0b1a3a, stop:1 #13335c); }"
+                                 "QPushButton { color: #DAA520; font-size: 20pt; background: #10244a; "
+                                 "border: 1px solid #DAA520; border-radius: 6px; }"
+                                 "QPushButton:focus { border: 2px solid #FFD700; }"));
+    auto *layout = new ScaledLayout(QSize(864, 643), this);
+
+    auto *title = new QLabel(QStringLiteral("ZEMBRO"), this);
+    title->setObjectName(QStringLiteral("Label12"));
+    title->setStyleSheet(goldenrodText);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(30);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title, QRect(282, 2, 300, 50));
+
+    struct TileSpec {
+        const char *name;
+        const char *caption;
+        int textNumber;
+        Mode mode;
+        zembro::app::Tile picture;
+        QRect geometry;
+    };
+    const TileSpec tiles[] = {
+        {"lecture", "Text1", 335, Mode::Lecture, zembro::app::Tile::Lecture, QRect(40, 55, 297, 237)},
+        {"clusters", "Text10", 15, Mode::Patterns, zembro::app::Tile::Patterns, QRect(450, 56, 297, 233)},
+        {"expert", "Text9", 336, Mode::Bayesian, zembro::app::Tile::Bayesian, QRect(45, 383, 290, 202)},
+        {"consultation", "Text8", 337, Mode::Consultation, zembro::app::Tile::Consultation,
+         QRect(450, 385, 297, 199)},
+    };
+    for (const TileSpec &spec : tiles) {
+        auto *tile = new Tile(this);
+        tile->setObjectName(QString::fromLatin1(spec.name));
+        tile->setCursor(Qt::PointingHandCursor);
+        layout->addWidget(tile, spec.geometry);
+
+        const QRect inner = spec.geometry.adjusted(8, 8, -8, -8);
+        auto *picture = new QLabel(this);
+        picture->setPixmap(zembro::app::tilePicture(spec.picture, inner.size()));
+        picture->setScaledContents(true);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(picture, inner);
+
+        // Captions are read once, as stored (an "&" stays).
+        auto *caption = new QLabel(
+            m_context.dm.get_string(QStringLiteral("select messag from sstring where number=") +
+                                    QString::number(spec.textNumber)),
+            this);
+        caption->setObjectName(QString::fromLatin1(spec.caption));
+        caption->setTextFormat(Qt::PlainText);
+        caption->setStyleSheet(QStringLiteral("color: #FFE7A0; font-weight: bold;"));
+        QFont captionFont = caption->font();
+        captionFont.setPointSize(16);
+        caption->setFont(captionFont);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(caption, QRect(inner.x(), inner.bottom() - 38, inner.width(), 36));
+
+        const bool available = m_context.modeAvailable && m_context.modeAvailable(spec.mode);
+        tile->setEnabled(available);
+        if (available) {
+            addGoldGlow(tile);
+            const Mode mode = spec.mode;
+            connect(tile, &QAbstractButton::clicked, this, [this, mode] { openMode(mode); });
+        } else {
+            // Not yet available: shown dimmed and not clickable.
+            for (QWidget *w : {static_cast<QWidget *>(picture), static_cast<QWidget *>(caption)}) {
+                auto *dim = new QGraphicsOpacityEffect(w);
+                dim->setOpacity(0.35);
+                w->setGraphicsEffect(dim);
+            }
+        }
+    }
+
+    auto *setup = new QPushButton(QStringLiteral("SETUP"), this);
+    setup->setObjectName(QStringLiteral("Button2"));
+    addGoldGlow(setup);
+    layout->addWidget(setup, QRect(344, 321, 104, 38));
+    auto *stop = new QPushButton(QStringLiteral("STOP"), this);
+    stop->setObjectName(QStringLiteral("Button1"));
+    addGoldGlow(stop);
+    layout->addWidget(stop, QRect(752, 593, 104, 38));
+    connect(setup, &QPushButton::clicked, this, &MenuWindow::Button2Click);
+    connect(stop, &QPushButton::clicked, this, &QDialog::close);
+    resize(864, 643);
+}
+
+void MenuWindow::openMode(Mode mode)
+{
+    QDialog *window = m_context.createMode ? m_context.createMode(mode, this) : nullptr;
+    if (!window)
+        return;
+    hide();
+    runModal(*window);
+    delete window;
+    show();
+}
+
+void MenuWindow::Button2Click()
+{
+    m_context.settings.back_to_setup = true;
+    m_setupWindow->show();
+    close();
+}

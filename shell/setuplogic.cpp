@@ -1,0 +1,143 @@
+#include "shell/setuplogic.h"
+
+#include "kb/datamodule.h"
+#include "kb/sqltext.h"
+#include "kb/vocabulary.h"
+#include "shell/settings.h"
+
+namespace zembro::shell {
+
+namespace {
+
+const QString L(const char *text) { return QString::fromUtf8(text); }
+
+// Band limits of the power classes 1 to 4; class 0 is above 0 and below 1.
+constexpr int bandLow[5] = {0, 1, 6, 17, 58};
+constexpr int bandHigh[5] = {1, 6, 17, 58, 0};
+
+QString bandCondition(const char *column, int band)
+{
+    const QString col = L(column);
+    if (band == 0)
+        return col + QStringLiteral(">0 and ") + col + QStringLiteral("<1");
+    if (band == 4)
+        return col + QStringLiteral(">=58");
+    return col + QStringLiteral(">=") + QString::number(bandLow[band]) + QStringLiteral(" and ") + col +
+           QStringLiteral("<") + QString::number(bandHigh[band]);
+}
+
+} // namespace
+
+int languageIndex(const QString &code)
+{
+    for (size_t i = 0; i < kb::languages.size(); ++i)
+        if (code == L(kb::languages[i].code))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int regionIndex(const QString &pStr)
+{
+    for (size_t i = 0; i < kb::regions.size(); ++i)
+        if (pStr == L(kb::regions[i].pStr))
+            return static_cast<int>(i);
+    return -1;
+}
+
+SetupChoice readStoredChoice(kb::DataModule &dm)
+{
+    SetupChoice choice;
+    choice.language =
+        std::max(0, languageIndex(dm.get_string(QStringLiteral("select param_str from paramtable where name= 'str_str'"))));
+    choice.region =
+        std::max(0, regionIndex(dm.get_string(QStringLiteral("select param_str from paramtable where name= 'p_str'"))));
+    return choice;
+}
+
+void readLimits(kb::DataModule &dm, Settings &settings)
+{
+    settings.power_lim = dm.get_integer(QStringLiteral("select param from paramtable where name='power_lim'"));
+    settings.nurse_lim = dm.get_float(QStringLiteral("select param from paramtable where name='nurse_lim'"));
+    settings.nurse_lim_text = kb::fixed(settings.nurse_lim, 6, 10);
+}
+
+void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &choice)
+{
+    const kb::Language &language = kb::languages.at(static_cast<size_t>(choice.language));
+    const kb::Region &region = kb::regions.at(static_cast<size_t>(choice.region));
+
+    dm.inTransaction([&] {
+        settings.diag_str = L(language.diagColumn);
+        settings.sym_str = L(language.symColumn);
+        settings.str_str = L(language.code);
+        settings.syno_str = L(language.synonymTable);
+        const QString diagSort = L(language.diagSortColumn);
+        const QString symSort = L(language.symSortColumn);
+
+        dm.runsql(QStringLiteral("delete from assocdata"));
+        settings.p_str = L(region.pStr);
+        settings.com_str = L(region.comStr);
+        settings.cont_29 = region.cont29;
+        dm.runsql(QStringLiteral("insert into assocdata (NRZ,NRS,CONT_SENS,CONT_PC,CONT_PE,PCE_REF) SELECT nrz, nrs, ") +
+                  L(region.sensColumn) + QStringLiteral(" ,") + L(region.pcColumn) + QStringLiteral(",") +
+                  L(region.peColumn) + QStringLiteral(",0 FROM assocdata2"));
+        settings.region_field = settings.p_str;
+
+        // Class digits: band of CONT_PC, then band of CONT_PE; the first digit varies slowest.
+        for (int pc = 0; pc < 5; ++pc)
+            for (int pe = 0; pe < 5; ++pe)
+                dm.runsql(QStringLiteral("update assocdata set PCE_REF='") + QString::number(pc) +
+                          QString::number(pe) + QStringLiteral("' where ") + bandCondition("CONT_PC", pc) +
+                          QStringLiteral(" and ") + bandCondition("CONT_PE", pe));
+
+        dm.recreate_view(QStringLiteral("work_view"), QString(), QStringLiteral(" SELECT DISTINCT * FROM linguesym"));
+        dm.runsql(QStringLiteral("delete from sym"));
+        const QString symColumns = settings.sym_str == QStringLiteral("sympe")
+                                       ? QStringLiteral("SYMPE,SYMPE_SORTNR")
+                                       : settings.sym_str + QStringLiteral(",") + symSort;
+        dm.runsql(QStringLiteral("insert into sym (nrs,SYMPE, sym_sortnr,TTYPE,STARTUP,ALARM,BITMAP,EXPAND,P_COSMO,"
+                                 "P_AFRICA,P_ASIA,P_AMERICA,COST,comune,P_TRAVEL,P_GP, teller) SELECT nrs,") +
+                  symColumns +
+                  QStringLiteral(",TTYPE,STARTUP,ALARM,BITMAP,EXPAND,P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,COST,comune_") +
+                  settings.com_str + QStringLiteral(" ,P_TRAVEL,P_GP,0 FROM work_view where ") + settings.p_str +
+                  QStringLiteral(" <>0"));
+
+        dm.recreate_view(QStringLiteral("work_view"), QString(), QStringLiteral("SELECT DISTINCT * FROM linguediag"));
+        dm.runsql(QStringLiteral("delete from diag"));
+        dm.runsql(QStringLiteral("insert into diag (nrz,zieke,diag_sortnr, P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,CUTOFF,"
+                                 "P_TRAVEL,P_GP,Startup,Startup_GP,teller) select nrz,") +
+                  settings.diag_str + QStringLiteral(",") + diagSort +
+                  QStringLiteral(", P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,CUTOFF,P_TRAVEL,P_GP,Startup,Startup_GP,0   "
+                                 "FROM work_view where ") +
+                  settings.p_str + QStringLiteral(" <>0"));
+
+        settings.user_level = choice.nurse ? QStringLiteral("Nurse") : QStringLiteral("Junior");
+
+        dm.runsql(QStringLiteral("delete from sstring"));
+        dm.runsql(QStringLiteral("insert into sstring SELECT number,") + settings.str_str +
+                  QStringLiteral(" as messag,synonym FROM linguestring"));
+    });
+}
+
+void storeChoice(kb::DataModule &dm, const Settings &settings)
+{
+    const std::pair<const char *, const QString *> rows[] = {
+        {"p_str", &settings.p_str},       {"com_str", &settings.com_str}, {"diag_str", &settings.diag_str},
+        {"sym_str", &settings.sym_str},   {"str_str", &settings.str_str}, {"syno_str", &settings.syno_str},
+    };
+    dm.inTransaction([&] {
+        for (const auto &[name, value] : rows)
+            dm.runsql(QStringLiteral("update paramtable set param_str=") + kb::quoted(*value) +
+                      QStringLiteral(" where name= '") + L(name) + QStringLiteral("'"));
+        dm.runsql(QStringLiteral("update paramtable set param_int='") + QString::number(settings.cont_29) +
+                  QStringLiteral("' where name= 'cont_29'"));
+    });
+}
+
+void confirmSetup(kb::DataModule &dm, Settings &settings, const SetupChoice &choice)
+{
+    setup_lang_cont(dm, settings, choice);
+    storeChoice(dm, settings);
+}
+
+} // namespace zembro::shell

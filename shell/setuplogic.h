@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+
+namespace zembro::kb {
+class DataModule;
+}
+
+namespace zembro::shell {
+
+struct Settings;
+
+// The choice made in the setup window: indexes into kb::languages and kb::regions.
+struct SetupChoice {
+    int language = 0;
+    int region = 0;
+    bool nurse = false;
+};
+
+// The language and region stored by the last confirmed setup; doctor level always.
+SetupChoice readStoredChoice(kb::DataModule &dm);
+
+// Reads power_lim and nurse_lim from PARAMTABLE into the settings.
+void readLimits(kb::DataModule &dm, Settings &settings);
+
+// setup_lang_cont: rebuilds DIAG, SYM, ASSOCDATA (with power classes) and SSTRING for the
+// chosen language and region and fills the shared settings.
+void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &choice);
+
+// Stores the applied language and region in PARAMTABLE for the next start.
+void storeChoice(kb::DataModule &dm, const Settings &settings);
+
+// What confirming the setup window does before the menu opens.
+void confirmSetup(kb::DataModule &dm, Settings &settings, const SetupChoice &choice);
+
+// Index of a language code or region column in the tables of kb/vocabulary.h; -1 when unknown.
+int languageIndex(const QString &code);
+int regionIndex(const QString &pStr);
+
+} // namespace zembro::shell

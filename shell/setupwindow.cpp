@@ -1,0 +1,122 @@
+#include "shell/setupwindow.h"
+
+#include "app/arrowbutton.h"
+#include "app/modal.h"
+#include "app/scaledlayout.h"
+#include "kb/vocabulary.h"
+#include "shell/menuwindow.h"
+#include "shell/settings.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *heading(QWidget *parent, const char *name, const char *text)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont f = label->font();
+    f.setPointSize(18);
+    label->setFont(f);
+    return label;
+}
+
+QGroupBox *panel(QWidget *parent, const char *name)
+{
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(6, 6, 6, 6);
+    return box;
+}
+
+QRadioButton *addButton(QGroupBox *box, QButtonGroup *group, int number, const char *caption)
+{
+    auto *button = new QRadioButton(QString::fromUtf8(caption), box);
+    button->setObjectName(QStringLiteral("RadioButton") + QString::number(number));
+    box->layout()->addWidget(button);
+    group->addButton(button);
+    return button;
+}
+
+} // namespace
+
+SetupWindow::SetupWindow(Context &context, QWidget *owner) : QDialog(owner), m_context(context)
+{
+    setObjectName(QStringLiteral("setup_f"));
+    setWindowTitle(QString());
+    auto *layout = new ScaledLayout(QSize(239, 560), this);
+    layout->addWidget(heading(this, "Label1", "Language"), QRect(8, 24, 110, 30));
+    layout->addWidget(heading(this, "Label2", "Continent"), QRect(120, 24, 115, 30));
+
+    QGroupBox *languages = panel(this, "RadioGroup1");
+    auto *languageGroup = new QButtonGroup(languages);
+    languageGroup->setObjectName(QStringLiteral("1"));
+    for (size_t i = 0; i < zembro::kb::languages.size(); ++i)
+        m_languages[i] = addButton(languages, languageGroup, static_cast<int>(i) + 1, zembro::kb::languages[i].caption);
+    layout->addWidget(languages, QRect(8, 56, 97, 421));
+
+    QGroupBox *regions = panel(this, "RadioGroup2");
+    auto *regionGroup = new QButtonGroup(regions);
+    regionGroup->setObjectName(QStringLiteral("2"));
+    for (size_t i = 0; i < zembro::kb::regions.size(); ++i) {
+        m_regions[i] = addButton(regions, regionGroup, static_cast<int>(i) + 9, zembro::kb::regions[i].caption);
+        m_regions[i]->setVisible(zembro::kb::regions[i].offered);
+    }
+    layout->addWidget(regions, QRect(120, 56, 105, 273));
+
+    QGroupBox *levels = panel(this, "radiogroup3");
+    auto *levelGroup = new QButtonGroup(levels);
+    levelGroup->setObjectName(QStringLiteral("3"));
+    m_doctor = addButton(levels, levelGroup, 14, "Doctor");
+    m_nurse = addButton(levels, levelGroup, 15, "Nurse");
+    layout->addWidget(levels, QRect(120, 365, 105, 113));
+
+    auto *arrow = new ArrowButton(this);
+    arrow->setObjectName(QStringLiteral("RadiantArrow1"));
+    layout->addWidget(arrow, QRect(85, 496, 60, 57));
+    connect(arrow, &ArrowButton::clicked, this, &SetupWindow::RadiantArrow1Click);
+    resize(239, 560);
+
+    // FormCreate: the stored choice preselected, the doctor level always.
+    const zembro::shell::SetupChoice stored = zembro::shell::readStoredChoice(m_context.dm);
+    m_languages[static_cast<size_t>(stored.language)]->setChecked(true);
+    m_regions[static_cast<size_t>(stored.region)]->setChecked(true);
+    m_doctor->setChecked(true);
+    zembro::shell::readLimits(m_context.dm, m_context.settings);
+    if (m_context.settings.quick_start)
+        QTimer::singleShot(0, this, &SetupWindow::RadiantArrow1Click);
+}
+
+zembro::shell::SetupChoice SetupWindow::currentChoice() const
+{
+    zembro::shell::SetupChoice choice;
+    for (size_t i = 0; i < m_languages.size(); ++i)
+        if (m_languages[i]->isChecked())
+            choice.language = static_cast<int>(i);
+    for (size_t i = 0; i < m_regions.size(); ++i)
+        if (m_regions[i]->isChecked())
+            choice.region = static_cast<int>(i);
+    choice.nurse = m_nurse->isChecked();
+    return choice;
+}
+
+void SetupWindow::RadiantArrow1Click()
+{
+    zembro::shell::confirmSetup(m_context.dm, m_context.settings, currentChoice());
+    {
+        MenuWindow menu(m_context, this);
+        hide();
+        runModal(menu);
+    }
+    if (m_context.settings.back_to_setup) {
+        m_context.settings.back_to_setup = false;
+        return;
+    }
+    done(QDialog::Accepted);
+}

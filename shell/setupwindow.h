@@ -1,0 +1,26 @@
+#pragma once
+#include "app/context.h"
+#include "shell/setuplogic.h"
+
+#include <QDialog>
+#include <array>
+
+class QRadioButton;
+
+// The setup window (setup_f): language, region and user level, confirmed with the arrow.
+class SetupWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit SetupWindow(Context &context, QWidget *owner);
+
+    void RadiantArrow1Click();
+
+private:
+    zembro::shell::SetupChoice currentChoice() const;
+
+    Context &m_context;
+    std::array<QRadioButton *, 8> m_languages{};
+    std::array<QRadioButton *, 5> m_regions{};
+    QRadioButton *m_doctor = nullptr;
+    QRadioButton *m_nurse = nullptr;
+};

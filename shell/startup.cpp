@@ -1,0 +1,58 @@
+#include "shell/startup.h"
+
+#include "kb/datamodule.h"
+#include "kb/error.h"
+#include "kb/processlock.h"
+#include "kb/statement.h"
+
+namespace zembro::shell {
+
+namespace {
+
+QString connectFailure(const QString &engineMessage)
+{
+    return QString::fromLatin1(kb::Error::className) + QStringLiteral(" with message : \n\r") + engineMessage +
+           QStringLiteral("\n\r\n\r\n\r") + alreadyRunningHint;
+}
+
+} // namespace
+
+std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path, kb::ProcessLock &lock)
+{
+    const std::string file = path.toStdString();
+    switch (lock.acquire(file)) {
+    case kb::ProcessLock::Result::Missing:
+        return connectFailure(QStringLiteral("unable to open database file ") + path);
+    case kb::ProcessLock::Result::Busy:
+        return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" is in use by another program"));
+    case kb::ProcessLock::Result::Locked:
+        break;
+    }
+    try {
+        kb::Connection db = kb::Connection::open(file);
+        // Reading the catalogue is what tells a database from any other file.
+        kb::Statement probe(db, "SELECT count(*) FROM sqlite_master");
+        probe.step();
+        db.exec("PRAGMA synchronous = NORMAL");
+        dm.attach(std::move(db));
+    } catch (const kb::Error &e) {
+        return connectFailure(QString::fromUtf8(e.what()));
+    }
+    if (!dm.TableExists(QStringLiteral("BMP_REF"))) {
+        dm.detach();
+        return outdatedKnowledgeBase;
+    }
+    return std::nullopt;
+}
+
+void resetForNewRun(kb::DataModule &dm)
+{
+    dm.runsql(QStringLiteral("UPDATE imputdatabv SET Buget= 0, NumCon=0,DiagCor=0,DIntel=0,DNotIntel=0,"
+                             "IntImCor=0,IntImNotCor=0,SG=0,SB=0"));
+    for (const char *view : {"myview5", "myview4", "myview3", "myview2", "myview1", "myview", "Elencomalcgui",
+                             "quidata1", "quidata2", "workview2", "workview", "view_work", "args_view",
+                             "work_view3", "work_view2", "work_view"})
+        dm.drop_view(QString::fromLatin1(view));
+}
+
+} // namespace zembro::shell

@@ -1,0 +1,138 @@
+#include "kb/connection.h"
+#include "kb/statement.h"
+#include "support/fixturekb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace zembro;
+
+namespace {
+
+const QString binDir = QStringLiteral(ZEMBRO_BIN_DIR);
+
+struct CliRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(binDir + "/zembro-cli", args);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+std::string scalarText(const QString &kb, const char *sql)
+{
+    kb::Connection db = kb::Connection::open(kb.toStdString());
+    kb::Statement q(db, sql);
+    return q.step() ? q.columnText(0) : std::string();
+}
+
+TEST(Cli, UsageErrorsExitTwo)
+{
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    const QStringList cases[] = {
+        {},
+        {"--kb"},
+        {"--kb", kb},
+        {"--kb", kb, "frobnicate"},
+        {"--kb", kb, "setup"},
+        {"--kb", kb, "setup", "--lang", "XX", "--region", "P_ASIA"},
+        {"--kb", kb, "setup", "--lang", "EN", "--region", "P_MARS"},
+        {"--kb", kb, "setup", "--lang", "EN", "--region", "P_ASIA", "extra"},
+        {"--kb", kb, "setup", "--lang", "en", "--region", "P_ASIA"},
+    };
+    for (const QStringList &args : cases) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("usage: zembro-cli")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST(Cli, UnusableKnowledgeBaseExitsThree)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + "/none.IB";
+    QFile text(dir.path() + "/text.IB");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4096, 'x'));
+    text.close();
+    QTemporaryDir old;
+    const QString outdated = test::makeFixtureKb(old.path(), {"DROP TABLE BMP_REF"});
+    const struct {
+        QString kb;
+        const char *message;
+    } cases[] = {{missing, "Please check if zembro was already running"},
+                 {text.fileName(), "file is not a database"},
+                 {outdated, "table BMP_REF missing! Use last version of DB!"}};
+    for (const auto &c : cases) {
+        const CliRun r = cli({"--kb", c.kb, "setup", "--lang", "EN", "--region", "P_ASIA"});
+        EXPECT_EQ(r.status, 3) << c.kb.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(Cli, SetupRebuildsAndStoresTheChoice)
+{
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    const CliRun r = cli({"--kb", kb, "setup", "--lang", "FR", "--region", "P_TRAVEL"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(scalarText(kb, "SELECT param_str FROM paramtable WHERE name = 'str_str'"), "FR");
+    EXPECT_EQ(scalarText(kb, "SELECT param_str FROM paramtable WHERE name = 'p_str'"), "P_TRAVEL");
+    EXPECT_EQ(scalarText(kb, "SELECT param_int FROM paramtable WHERE name = 'cont_29'"), "8");
+    EXPECT_EQ(scalarText(kb, "SELECT count(*) FROM diag d JOIN linguediag l ON l.nrz = d.nrz WHERE d.zieke <> l.ziekf"), "0");
+    EXPECT_EQ(scalarText(kb, "SELECT messag FROM sstring WHERE number = 579"),
+              scalarText(kb, "SELECT fr FROM linguestring WHERE number = 579"));
+    EXPECT_EQ(scalarText(kb, "PRAGMA integrity_check"), "ok");
+}
+
+// The desktop program, run from a folder of its own so it uses that folder's knowledge base.
+TEST(Cli, RunningProgramLocksOutOthersUntilKilled)
+{
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    const QString program = dir.path() + "/zembro";
+    ASSERT_TRUE(QFile::copy(binDir + "/zembro", program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess running;
+    running.setProcessEnvironment([] {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }());
+    running.start(program, {});
+    ASSERT_TRUE(running.waitForStarted());
+    const QStringList args{"--kb", kb, "setup", "--lang", "EN", "--region", "P_ASIA"};
+    CliRun r{};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        r = cli(args);
+        if (r.status == 3)
+            break;
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.err.contains("Please check if zembro was already running")) << r.err.toStdString();
+
+    running.kill(); // SIGKILL: no clean-up of any kind
+    running.waitForFinished();
+    r = cli(args);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(scalarText(kb, "PRAGMA integrity_check"), "ok");
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "kb/connection.h"
+#include "kb/statement.h"
+#include "kbc/writer.h"
+#include "support/fixturekb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zembro;
+
+namespace {
+
+const QString fixture = QStringLiteral(ZEMBRO_TEST_DATA "/kbc/minimal");
+
+// A copy of the minimal sources that a case may change.
+QString copyFixture(const QString &to)
+{
+    QDir(to).mkpath(QStringLiteral("pictures/smear"));
+    for (const QString &name : QDir(fixture).entryList(QDir::Files))
+        QFile::copy(fixture + '/' + name, to + '/' + name);
+    QFile::copy(fixture + "/pictures/smear/ring.gif", to + "/pictures/smear/ring.gif");
+    return to;
+}
+
+void edit(const QString &file, const QString &from, const QString &to)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    ASSERT_TRUE(from.isEmpty() || text.contains(from)) << from.toStdString();
+    if (from.isEmpty())
+        text += to;
+    else
+        text.replace(from, to);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+double scalar(kb::Connection &db, const char *sql)
+{
+    kb::Statement q(db, sql);
+    return q.step() ? q.columnDouble(0) : -1;
+}
+
+std::string text(kb::Connection &db, const char *sql)
+{
+    kb::Statement q(db, sql);
+    return q.step() ? q.columnText(0) : std::string("<no row>");
+}
+
+TEST(Compiler, WritesEveryTableReadyForUse)
+{
+    QTemporaryDir out;
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(fixture, out.path());
+    ASSERT_TRUE(result.ok()) << result.failure.toStdString();
+    kb::Connection db = kb::Connection::open((out.path() + "/ZEMBRO_VII.IB").toStdString());
+
+    EXPECT_EQ(text(db, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(text(db, "PRAGMA journal_mode"), "wal");
+    // Display order from the names of each language; Indonesian keeps no order of its own.
+    EXPECT_EQ(scalar(db, "SELECT ZIEKE_SORTNR FROM LINGUEDIAG WHERE NRZ = 2"), 1);
+    EXPECT_EQ(scalar(db, "SELECT ZIEKI_SORTNR FROM LINGUEDIAG WHERE NRZ = 2"), 2);
+    EXPECT_EQ(scalar(db, "SELECT SYMPD_SORTNR FROM LINGUESYM WHERE NRS = 10"), 2);
+    // Optional sensitivities default to SENS; missing powers are computed, given ones kept.
+    EXPECT_DOUBLE_EQ(scalar(db, "SELECT TRAVEL FROM ASSOCDATA2 WHERE NRZ = 1 AND NRS = 10"), 0.8);
+    EXPECT_DOUBLE_EQ(scalar(db, "SELECT TRAVEL FROM ASSOCDATA2 WHERE NRZ = 1 AND NRS = 11"), 0.5);
+    EXPECT_DOUBLE_EQ(scalar(db, "SELECT AFRICA_PC FROM ASSOCDATA2 WHERE NRZ = 1 AND NRS = 10"), 4.0);
+    EXPECT_DOUBLE_EQ(scalar(db, "SELECT AFRICA_PE FROM ASSOCDATA2 WHERE NRZ = 1 AND NRS = 10"), 4.0);
+    EXPECT_DOUBLE_EQ(scalar(db, "SELECT GP_PC FROM ASSOCDATA2 WHERE NRZ = 1 AND NRS = 10"), 16.0);
+    EXPECT_DOUBLE_EQ(scalar(db, "SELECT AFRICA_PC FROM ASSOCDATA2 WHERE NRZ = 2 AND NRS = 11"), 9.0);
+    // Weight loss does not exist in Africa: no power there.
+    EXPECT_DOUBLE_EQ(scalar(db, "SELECT AFRICA_PC + AFRICA_PE FROM ASSOCDATA2 WHERE NRS = 12"), 0.0);
+    // Every argument under its own name in every language, plus the extra synonyms.
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM SYNOEN"), 4);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM SYNOFR WHERE NRS = 10"), 2);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM SYNOINDO"), 3);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM BMP_REF WHERE length(BMP) > 0"), 10);
+    EXPECT_EQ(scalar(db, "SELECT count(DISTINCT PCE_REF) FROM PC_PE_BMP WHERE length(PCE_BMP) > 0"), 26);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM pragma_table_info('PROBABILITA')"), 120);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM IMPUTDATABV"), 2);
+    // The stored setup is already applied.
+    EXPECT_EQ(text(db, "SELECT group_concat(ZIEKE) FROM DIAG"), "Typhoid fever");
+    EXPECT_EQ(text(db, "SELECT MESSAG FROM SSTRING WHERE NUMBER = 579"), "YES");
+
+    kb::Connection pictures = kb::Connection::open((out.path() + "/IMAGES_VII.IB").toStdString());
+    EXPECT_EQ(text(pictures, "SELECT PAD FROM PICTURES1"), "smear/ring.gif");
+}
+
+struct Fault {
+    const char *file;
+    const char *from; // empty: append `to` as a new line
+    const char *to;
+    const char *expected;
+};
+
+class CompilerFault : public testing::TestWithParam<Fault> {};
+
+TEST_P(CompilerFault, IsNamedWithFileAndLineAndNothingIsWritten)
+{
+    QTemporaryDir sources, out;
+    copyFixture(sources.path());
+    edit(sources.path() + '/' + GetParam().file, GetParam().from, GetParam().to);
+    // An earlier good file must survive a failed compile untouched.
+    QFile::copy(QStringLiteral(ZEMBRO_BIN_DIR "/ZEMBRO_VII.IB"), out.path() + "/ZEMBRO_VII.IB");
+    const QByteArray before = test::fileBytes(out.path() + "/ZEMBRO_VII.IB");
+
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(sources.path(), out.path());
+    QStringList faults;
+    for (const auto &e : result.errors)
+        faults << e.toString();
+    EXPECT_TRUE(faults.join('\n').contains(QString::fromUtf8(GetParam().expected))) << faults.join('\n').toStdString();
+    EXPECT_EQ(test::fileBytes(out.path() + "/ZEMBRO_VII.IB"), before);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"ZEMBRO_VII.IB"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CompilerFault,
+    testing::Values(
+        Fault{"diagnoses.tsv", "", "1\tX\tX\tX\tX\tX\tX\tX\tX\t1\t1\t1\t1\t1\t1\t0.9\t1\t1\n",
+              "diagnoses.tsv:5: duplicate diagnosis number 1 (first on line 3)"},
+        Fault{"arguments.tsv", "\n12\t", "\n11\t", "arguments.tsv:4: duplicate argument number 11 (first on line 3)"},
+        Fault{"texts.tsv", "579\t", "335\t", "texts.tsv:3: duplicate text number 335"},
+        Fault{"associations.tsv", "2\t12\t0.6", "2\t11\t0.6", "associations.tsv:5: duplicate (NRZ, NRS) pair (2, 11)"},
+        Fault{"associations.tsv", "\t9\t2.5", "\t-9\t2.5", "associations.tsv:4: negative power -9"},
+        Fault{"associations.tsv", "1\t10\t0.8", "1\t10\t1.2", "associations.tsv:2: sensitivity 1.2 outside 0..1"},
+        Fault{"associations.tsv", "1\t11\t0.4\t0.5", "1\t11\t0.4\t-0.5", "associations.tsv:3: sensitivity -0.5 outside 0..1"},
+        Fault{"diagnoses.tsv", "\t0.95\t", "\t1.5\t", "diagnoses.tsv:4: cutoff 1.5 outside 0..1"},
+        Fault{"associations.tsv", "2\t12\t0.6", "7\t12\t0.6", "associations.tsv:5: unknown diagnosis 7"},
+        Fault{"associations.tsv", "2\t12\t0.6", "2\t99\t0.6", "associations.tsv:5: unknown argument 99"},
+        Fault{"excludes.tsv", "10\t12", "10\t404", "excludes.tsv:2: unknown argument 404"},
+        Fault{"texts.tsv", "Lezione", "", "texts.tsv:2: missing text in Italian (column IT)"},
+        Fault{"diagnoses.tsv", "Morbus Crohn", "", "diagnoses.tsv:4: missing name in German (column ZIEKD)"},
+        Fault{"diagnoses.tsv", "Demam tifoid\t1\t4", "Demam tifoid\t1\t-4", "diagnoses.tsv:3: negative prior -4"},
+        Fault{"arguments.tsv", "\t0.1\t0.05", "\t0.1\t5", "arguments.tsv:2: base rate 5 outside 0..1"},
+        Fault{"arguments.tsv", "Weight loss", "Weight loss with a name far too long to fit in the list",
+              "arguments.tsv:4: name in English longer than 50 characters"},
+        Fault{"params.tsv", "power_lim\t5\t\t\n", "", "params.tsv: row power_lim missing"},
+        Fault{"synonyms.tsv", "FR\t10", "XX\t10", "synonyms.tsv:3: unknown language XX"},
+        Fault{"associations.tsv", "1\t10\t0.8\t\t\t\t", "1\t10\t0.8\t\t\t\t\t7", "associations.tsv:2: 8 cells"}));
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

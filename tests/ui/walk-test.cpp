@@ -1,0 +1,170 @@
+#include "app/arrowbutton.h"
+#include "app/context.h"
+#include "app/mydialog.h"
+#include "app/startwindow.h"
+#include "kb/datamodule.h"
+#include "kb/recordingmessages.h"
+#include "shell/settings.h"
+#include "support/fixturekb.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace zembro;
+
+namespace {
+
+QWidget *visibleWindow(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Runs the step once the named window is on screen; modal windows block the caller, so every
+// step is queued before the click that opens its window.
+void whenShown(const QString &name, std::function<void(QWidget *)> step)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, name, step] {
+        if (QWidget *w = visibleWindow(name)) {
+            poll->stop();
+            poll->deleteLater();
+            step(w);
+        }
+    });
+    poll->start();
+}
+
+template <typename T = QWidget>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("control %s missing", name);
+    return found;
+}
+
+} // namespace
+
+class WalkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        test::copyCompiledKb(m_dir.path());
+        m_messages = std::make_unique<kb::RecordingMessages>();
+        m_dm = std::make_unique<kb::DataModule>(*m_messages);
+        m_settings = shell::Settings{};
+        m_context = std::make_unique<Context>(Context{*m_dm, m_settings, *m_messages, {}, {}});
+    }
+
+    void startSetupMenuStop()
+    {
+        StartWindow start(*m_context);
+        QVERIFY(!start.FormCreate(m_dir.path()).has_value());
+        start.show();
+        auto *arrow = child<ArrowButton>(&start, "RadiantArrow1");
+        QVERIFY(!arrow->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(arrow->isVisible(), 5000);
+
+        QStringList seen;
+        whenShown("setup_f", [&](QWidget *setup) {
+            seen << "setup";
+            QVERIFY(child<QRadioButton>(setup, "RadioButton1")->isChecked());
+            QVERIFY(child<QRadioButton>(setup, "RadioButton9")->isChecked());
+            QVERIFY(child<QRadioButton>(setup, "RadioButton14")->isChecked());
+            QVERIFY(!child<QRadioButton>(setup, "RadioButton13")->isVisible());
+            child<QRadioButton>(setup, "RadioButton5")->click(); // Français
+            whenShown("menu_f", [&](QWidget *menu) {
+                seen << "menu";
+                QVERIFY(!visibleWindow("setup_f"));
+                QCOMPARE(menu->windowTitle(), QStringLiteral("MENU"));
+                QCOMPARE(child<QLabel>(menu, "Text9")->text(),
+                         m_dm->get_string("select fr from linguestring where number = 336"));
+                QVERIFY(!child<QAbstractButton>(menu, "expert")->isEnabled());
+                child<QPushButton>(menu, "Button1")->click(); // STOP
+            });
+            child<ArrowButton>(setup, "RadiantArrow1")->click();
+        });
+        arrow->click();
+
+        QCOMPARE(seen, (QStringList{"setup", "menu"}));
+        QVERIFY(child<QLabel>(&start, "Image2")->isVisible());
+        QVERIFY(!child<QLabel>(&start, "Image1")->isVisible());
+        QCOMPARE(m_dm->isOpen(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), 5000);
+        QVERIFY(m_messages->entries().empty());
+        QCOMPARE(m_settings.str_str, QStringLiteral("FR"));
+    }
+
+    void setupFromMenuShowsTheLastChoice()
+    {
+        StartWindow start(*m_context);
+        QVERIFY(!start.FormCreate(m_dir.path()).has_value());
+        start.show();
+        QTRY_VERIFY_WITH_TIMEOUT(child<ArrowButton>(&start, "RadiantArrow1")->isVisible(), 5000);
+
+        int menus = 0;
+        // Lives as long as the whole walk: the setup window outlasts the step that opened it.
+        std::function<void(QWidget *)> onMenu;
+        whenShown("setup_f", [&](QWidget *setup) {
+            child<QRadioButton>(setup, "RadioButton7")->click(); // Español
+            child<QRadioButton>(setup, "RadioButton11")->click(); // America Latina
+            onMenu = [&](QWidget *menu) {
+                ++menus;
+                if (menus == 1) {
+                    whenShown("setup_f", [&](QWidget *again) {
+                        QVERIFY(child<QRadioButton>(again, "RadioButton7")->isChecked());
+                        QVERIFY(child<QRadioButton>(again, "RadioButton11")->isChecked());
+                        whenShown("menu_f", onMenu);
+                        child<ArrowButton>(again, "RadiantArrow1")->click();
+                    });
+                    child<QPushButton>(menu, "Button2")->click(); // SETUP
+                } else {
+                    menu->close(); // the close box ends the run as STOP does
+                }
+            };
+            whenShown("menu_f", onMenu);
+            child<ArrowButton>(setup, "RadiantArrow1")->click();
+        });
+        child<ArrowButton>(&start, "RadiantArrow1")->click();
+        QCOMPARE(menus, 2);
+        QCOMPARE(m_settings.p_str, QStringLiteral("P_AMERICA"));
+        QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), 5000);
+    }
+
+    void dialogCloseBoxOnlyBeeps()
+    {
+        MyDialog dialog(QStringLiteral("Crohn's disease?"), MyDialog::Question, QStringLiteral("YES"),
+                        QStringLiteral("NO"), *m_messages);
+        dialog.show();
+        QVERIFY(!child<QPushButton>(&dialog, "ok")->isVisible());
+        dialog.close();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_messages->beeps(), 2);
+        child<QPushButton>(&dialog, "no")->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.answer(), QStringLiteral("no"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<kb::RecordingMessages> m_messages;
+    std::unique_ptr<kb::DataModule> m_dm;
+    shell::Settings m_settings;
+    std::unique_ptr<Context> m_context;
+};
+
+QTEST_MAIN(WalkTest)
+#include "walk-test.moc"
