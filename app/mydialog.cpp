@@ -19,9 +19,7 @@ MyDialog::MyDialog(const QString &text, Kind kind, const QString &yesCaption, co
     auto *msg2 = new QPlainTextEdit(this);
     msg2->setObjectName(QStringLiteral("msg2"));
     msg2->setReadOnly(true);
-    QFont font = msg2->font();
-    font.setPointSize(15);
-    msg2->setFont(font);
+    setDesignFontSize(msg2, 15);
     msg2->setPlainText(text);
     layout->addWidget(msg2, QRect(8, 8, 553, 121));
 

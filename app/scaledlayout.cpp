@@ -2,6 +2,13 @@
 
 #include <QWidget>
 
+void setDesignFontSize(QWidget *widget, int pixels)
+{
+    QFont f = widget->font();
+    f.setPixelSize(pixels);
+    widget->setFont(f);
+}
+
 ScaledLayout::ScaledLayout(QSize designSize, QWidget *parent) : QLayout(parent), m_design(designSize)
 {
     setContentsMargins(0, 0, 0, 0);
@@ -16,14 +23,15 @@ ScaledLayout::~ScaledLayout()
 void ScaledLayout::addWidget(QWidget *widget, const QRect &designGeometry)
 {
     addChildWidget(widget);
-    m_items.append({new QWidgetItem(widget), designGeometry, widget->font().pointSizeF()});
+    m_items.append({new QWidgetItem(widget), designGeometry, widget->font().pointSizeF(), widget->font().pixelSize()});
     invalidate();
 }
 
 void ScaledLayout::addItem(QLayoutItem *item)
 {
     const QRect design = item->widget() ? item->widget()->geometry() : QRect();
-    m_items.append({item, design, item->widget() ? item->widget()->font().pointSizeF() : -1});
+    m_items.append({item, design, item->widget() ? item->widget()->font().pointSizeF() : -1,
+                    item->widget() ? item->widget()->font().pixelSize() : -1});
 }
 
 QLayoutItem *ScaledLayout::itemAt(int index) const
@@ -48,12 +56,19 @@ void ScaledLayout::setGeometry(const QRect &rect)
         const QRect &d = e.design;
         e.item->setGeometry(QRect(rect.x() + qRound(d.x() * sx), rect.y() + qRound(d.y() * sy),
                                   qRound(d.width() * sx), qRound(d.height() * sy)));
-        if (QWidget *w = e.item->widget(); w && e.pointSize > 0) {
-            QFont f = w->font();
-            if (!qFuzzyCompare(f.pointSizeF(), e.pointSize * fontScale)) {
-                f.setPointSizeF(e.pointSize * fontScale);
+        QWidget *w = e.item->widget();
+        if (!w)
+            continue;
+        QFont f = w->font();
+        if (e.pixelSize > 0) {
+            const int pixels = qMax(1, qRound(e.pixelSize * fontScale));
+            if (f.pixelSize() != pixels) {
+                f.setPixelSize(pixels);
                 w->setFont(f);
             }
+        } else if (e.pointSize > 0 && !qFuzzyCompare(f.pointSizeF(), e.pointSize * fontScale)) {
+            f.setPointSizeF(e.pointSize * fontScale);
+            w->setFont(f);
         }
     }
 }

@@ -5,6 +5,9 @@
 
 // Places widgets at design coordinates and scales positions, sizes and fonts with the window,
 // so a window keeps its designed look at any size.
+// Sets a font size given in design units: pixels at the design size, as the layouts are drawn.
+void setDesignFontSize(QWidget *widget, int pixels);
+
 class ScaledLayout : public QLayout {
 public:
     explicit ScaledLayout(QSize designSize, QWidget *parent = nullptr);
@@ -24,7 +27,8 @@ private:
     struct Entry {
         QLayoutItem *item;
         QRect design;
-        qreal pointSize;
+        qreal pointSize; // the design font size, in points or, when pixelSize is set, unused
+        int pixelSize;
     };
     QSize m_design;
     QList<Entry> m_items;

@@ -17,13 +17,11 @@
 
 namespace {
 
-QLabel *textLabel(QWidget *parent, const char *name, const QString &text, const QColor &color, int points)
+QLabel *textLabel(QWidget *parent, const char *name, const QString &text, const QColor &color, int size)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    QFont f = label->font();
-    f.setPointSize(points);
-    label->setFont(f);
+    setDesignFontSize(label, size);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
@@ -35,7 +33,7 @@ const char *const credits =
     "Zembro teaches diagnostic reasoning in tropical and general medicine.\n"
     "Authors and logic development: the Zembro team of clinical teachers and engineers.\n"
     "Images: schematic teaching pictures drawn by the project; they are not photographs.\n"
-    "General direction and support: the clinical tutors of the participating schools.\n"
+    "General direction and financial support: the clinical tutors and schools that take part.\n"
     "The content is for teaching, not for clinical decisions.";
 
 } // namespace
@@ -61,8 +59,8 @@ StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m
     m_label1 = textLabel(this, "Label1",
                          QStringLiteral("Multi - Platform version of ZEMBRO Supporting Windows 32/64 and OSX"),
                          Qt::yellow, 18);
-    layout->addWidget(m_label1, QRect(8, 216, 580, 34));
-    m_label7 = textLabel(this, "Label7", QString::fromUtf8(credits), Qt::white, 10);
+    layout->addWidget(m_label1, QRect(8, 212, 584, 44));
+    m_label7 = textLabel(this, "Label7", QString::fromUtf8(credits), Qt::white, 13);
     m_label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_label7, QRect(8, 256, 479, 209));
     m_label8 = textLabel(this, "Label8",
@@ -70,7 +68,7 @@ StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m
                                         "use of Zembro"),
                          QColor(0, 0, 139), 13);
     m_label8->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_label8, QRect(0, 470, 597, 29));
+    layout->addWidget(m_label8, QRect(4, 470, 589, 29));
 
     m_arrow = new ArrowButton(this);
     m_arrow->setObjectName(QStringLiteral("RadiantArrow1"));

@@ -42,18 +42,15 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
     setWindowTitle(QStringLiteral("MENU"));
     setStyleSheet(QStringLiteral("QDialog#menu_f { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                                  "stop:0 #0b1a3a, stop:1 #13335c); }"
-                                 "QPushButton { color: #DAA520; font-size: 20pt; background: #10244a; "
+                                 "QPushButton { color: #DAA520; background: #10244a; "
                                  "border: 1px solid #DAA520; border-radius: 6px; }"
                                  "QPushButton:focus { border: 2px solid #FFD700; }"));
     auto *layout = new ScaledLayout(QSize(864, 643), this);
 
     auto *title = new QLabel(QStringLiteral("ZEMBRO"), this);
     title->setObjectName(QStringLiteral("Label12"));
-    title->setStyleSheet(goldenrodText);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(30);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    setDesignFontSize(title, 30);
+    title->setStyleSheet(goldenrodText + QStringLiteral("font-weight: bold;"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title, QRect(282, 2, 300, 50));
 
@@ -93,9 +90,7 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         caption->setObjectName(QString::fromLatin1(spec.caption));
         caption->setTextFormat(Qt::PlainText);
         caption->setStyleSheet(QStringLiteral("color: #FFE7A0; font-weight: bold;"));
-        QFont captionFont = caption->font();
-        captionFont.setPointSize(16);
-        caption->setFont(captionFont);
+        setDesignFontSize(caption, 20);
         caption->setAlignment(Qt::AlignCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(caption, QRect(inner.x(), inner.bottom() - 38, inner.width(), 36));
@@ -118,10 +113,12 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
 
     auto *setup = new QPushButton(QStringLiteral("SETUP"), this);
     setup->setObjectName(QStringLiteral("Button2"));
+    setDesignFontSize(setup, 20);
     addGoldGlow(setup);
     layout->addWidget(setup, QRect(344, 321, 104, 38));
     auto *stop = new QPushButton(QStringLiteral("STOP"), this);
     stop->setObjectName(QStringLiteral("Button1"));
+    setDesignFontSize(stop, 20);
     addGoldGlow(stop);
     layout->addWidget(stop, QRect(752, 593, 104, 38));
     connect(setup, &QPushButton::clicked, this, &MenuWindow::Button2Click);

@@ -20,9 +20,7 @@ QLabel *heading(QWidget *parent, const char *name, const char *text)
 {
     auto *label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QString::fromLatin1(name));
-    QFont f = label->font();
-    f.setPointSize(18);
-    label->setFont(f);
+    setDesignFontSize(label, 18);
     return label;
 }
 
@@ -31,14 +29,20 @@ QGroupBox *panel(QWidget *parent, const char *name)
     auto *box = new QGroupBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(6, 6, 6, 6);
+    column->setContentsMargins(4, 4, 2, 4);
     return box;
 }
 
-QRadioButton *addButton(QGroupBox *box, QButtonGroup *group, int number, const char *caption)
+QRadioButton *addButton(QGroupBox *box, QButtonGroup *group, int number, const char *caption,
+                        int stretch = QFont::SemiCondensed)
 {
     auto *button = new QRadioButton(QString::fromUtf8(caption), box);
     button->setObjectName(QStringLiteral("RadioButton") + QString::number(number));
+    // The panels are narrow; a slightly condensed face keeps "America Latina" whole.
+    QFont f = button->font();
+    f.setPixelSize(12);
+    f.setStretch(stretch);
+    button->setFont(f);
     box->layout()->addWidget(button);
     group->addButton(button);
     return button;
@@ -65,7 +69,8 @@ SetupWindow::SetupWindow(Context &context, QWidget *owner) : QDialog(owner), m_c
     auto *regionGroup = new QButtonGroup(regions);
     regionGroup->setObjectName(QStringLiteral("2"));
     for (size_t i = 0; i < zembro::kb::regions.size(); ++i) {
-        m_regions[i] = addButton(regions, regionGroup, static_cast<int>(i) + 9, zembro::kb::regions[i].caption);
+        m_regions[i] = addButton(regions, regionGroup, static_cast<int>(i) + 9, zembro::kb::regions[i].caption,
+                                 QFont::Condensed);
         m_regions[i]->setVisible(zembro::kb::regions[i].offered);
     }
     layout->addWidget(regions, QRect(120, 56, 105, 273));
