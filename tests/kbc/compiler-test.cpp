@@ -1,5 +1,7 @@
 #include "kb/connection.h"
 #include "kb/statement.h"
+#include "kbc/synthetic.h"
+#include "kbc/tsvtable.h"
 #include "kbc/writer.h"
 #include "support/fixturekb.h"
 
@@ -8,6 +10,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace zembro;
 
@@ -141,6 +145,80 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"params.tsv", "power_lim\t5\t\t\n", "", "params.tsv: row power_lim missing"},
         Fault{"synonyms.tsv", "FR\t10", "XX\t10", "synonyms.tsv:3: unknown language XX"},
         Fault{"associations.tsv", "1\t10\t0.8\t\t\t\t", "1\t10\t0.8\t\t\t\t\t7", "associations.tsv:2: 8 cells"}));
+
+QStringList sourceFiles(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+
+TEST(SyntheticBase, IsTheSameForTheSameSeedAndCompilesWithTheAskedCounts)
+{
+    QTemporaryDir first, second, otherSeed, out;
+    const kbc::SyntheticShape shape{7, 30, 80, 5};
+    ASSERT_EQ(kbc::writeSyntheticSources(shape, fixture, first.path()), QString());
+    ASSERT_EQ(kbc::writeSyntheticSources(shape, fixture, second.path()), QString());
+    ASSERT_EQ(kbc::writeSyntheticSources({8, 30, 80, 5}, fixture, otherSeed.path()), QString());
+    const QStringList files = sourceFiles(first.path());
+    EXPECT_EQ(files, sourceFiles(second.path()));
+    for (const QString &name : files)
+        EXPECT_EQ(test::fileBytes(first.path() + '/' + name), test::fileBytes(second.path() + '/' + name))
+            << name.toStdString();
+    EXPECT_NE(test::fileBytes(first.path() + "/associations.tsv"), test::fileBytes(otherSeed.path() + "/associations.tsv"));
+
+    const kbc::CompileResult result = kbc::compileSyntheticKnowledgeBase(shape, fixture, out.path());
+    QStringList faults;
+    for (const auto &e : result.errors)
+        faults << e.toString();
+    ASSERT_TRUE(result.ok()) << result.failure.toStdString() << faults.join('\n').toStdString();
+    EXPECT_EQ(test::fileBytes(out.path() + "/sources/associations.tsv"), test::fileBytes(first.path() + "/associations.tsv"));
+
+    kb::Connection db = kb::Connection::open((out.path() + "/ZEMBRO_VII.IB").toStdString());
+    const char *const ordinary = "NRS NOT IN (136, 81, 98, 110, 112, 104, 8, 3000)";
+    const auto count = [&](const std::string &sql) { return scalar(db, sql.c_str()); };
+    EXPECT_EQ(count("SELECT count(*) FROM LINGUEDIAG"), 30);
+    EXPECT_EQ(count("SELECT count(*) FROM LINGUESYM"), 80);
+    EXPECT_EQ(text(db, "SELECT group_concat(NRS || ':' || TTYPE) FROM (SELECT NRS, TTYPE FROM LINGUESYM "
+                       "WHERE NRS IN (136, 81, 98, 110, 112, 104, 8, 3000) ORDER BY NRS)"),
+              "8:1,81:0,98:0,104:1,110:0,112:1,136:0,3000:4");
+    // Every ordinary argument has exactly its five diagnoses.
+    EXPECT_EQ(count(std::string("SELECT count(*) FROM ASSOCDATA2 WHERE ") + ordinary), 72 * 5);
+    EXPECT_EQ(count(std::string("SELECT count(*) FROM (SELECT NRS FROM ASSOCDATA2 WHERE ") + ordinary +
+                    " GROUP BY NRS HAVING count(*) = 5)"), 72);
+    EXPECT_EQ(count("SELECT count(*) FROM (SELECT NRZ, NRS FROM ASSOCDATA2 GROUP BY NRZ, NRS HAVING count(*) > 1)"), 0);
+    // Every diagnosis is linked to each patient kind and at least one course; 3000 to none.
+    EXPECT_EQ(count("SELECT count(*) FROM ASSOCDATA2 WHERE NRS IN (136, 81, 98, 110)"), 4 * 30);
+    EXPECT_EQ(count("SELECT count(DISTINCT NRZ) FROM ASSOCDATA2 WHERE NRS IN (112, 104, 8)"), 30);
+    EXPECT_EQ(count("SELECT count(*) FROM ASSOCDATA2 WHERE NRS = 3000"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM ASSOCDATA2 WHERE SENS < 0.05 OR SENS > 0.95 OR AFRICA_PC <= 0 "
+                    "OR GP_PE <= 0"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM LINGUEDIAG WHERE CUTOFF < 0.8 OR CUTOFF > 0.95 OR P_COSMO <= 0"), 0);
+    EXPECT_EQ(count(std::string("SELECT count(*) FROM LINGUESYM WHERE ") + ordinary +
+                    " AND (COMUNE_ASIA < 0.01 OR COMUNE_ASIA > 0.2 OR TTYPE NOT BETWEEN 2 AND 5)"), 0);
+    // One relation of each kind per 50 ordinary arguments.
+    EXPECT_EQ(count("SELECT (SELECT count(*) FROM EXCLUDES) + (SELECT count(*) FROM IMPLIES) + "
+                    "(SELECT count(*) FROM MAYCAUSE)"), 3);
+}
+
+TEST(SyntheticBase, SkipsTheReservedNumbersAndRefusesImpossibleShapes)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(kbc::writeSyntheticSources({1, 3, 2150, 1}, fixture, dir.path()), QString());
+    std::vector<kbc::SourceError> errors;
+    const kbc::TsvTable arguments = kbc::TsvTable::read(dir.path(), "arguments.tsv", true, errors);
+    ASSERT_TRUE(errors.empty());
+    std::set<int> numbers;
+    for (const auto &row : arguments.rows())
+        numbers.insert(arguments.cell(row, "NRS").toInt());
+    EXPECT_EQ(numbers.size(), 2150u);
+    EXPECT_EQ(numbers.lower_bound(2000), numbers.upper_bound(2099));
+    EXPECT_EQ(*numbers.rbegin(), 3000);
+
+    struct Impossible {
+        kbc::SyntheticShape shape;
+        QString textsFrom;
+    };
+    for (const Impossible &c : {Impossible{{1, 0, 20, 0}, fixture}, Impossible{{1, 10, 7, 0}, fixture},
+                                Impossible{{1, 10, 20, 11}, fixture}, Impossible{{1, 10, 20, 5}, dir.path() + "/none"}})
+        EXPECT_NE(kbc::writeSyntheticSources(c.shape, c.textsFrom, dir.path() + "/refused"), QString())
+            << c.shape.diagnoses << ' ' << c.shape.arguments << ' ' << c.shape.associationsPerArgument;
+}
 
 } // namespace
 

@@ -13,9 +13,12 @@ QString makeFixtureKb(const QString &dir, std::initializer_list<const char *> st
 {
     const QString path = QDir(dir).filePath(QStringLiteral("ZEMBRO_VII.IB"));
     kb::Connection db = kb::Connection::open(path.toStdString(), kb::Connection::Mode::Create);
+    db.exec("PRAGMA journal_mode = WAL");
+    kb::Transaction transaction(db);
     kb::createKnowledgeSchema(db);
     for (const char *statement : statements)
         db.exec(statement);
+    transaction.commit();
     return path;
 }
 

@@ -1,0 +1,513 @@
+#include "engine/bayesengine.h"
+
+#include "kb/datamodule.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+#include "kb/usermessages.h"
+#include "shell/settings.h"
+
+#include <cmath>
+
+namespace zembro::engine {
+
+using kb::fixed;
+
+namespace {
+
+QString S(const char *text) { return QString::fromLatin1(text); }
+QString N(int value) { return QString::number(value); }
+
+// Guards where the formulas would divide by zero; see the notes at their use.
+constexpr double probabilityCeiling = 1e-12; // smallest 1 - p the false-positive estimate divides by
+constexpr double sensitivityCap = 0.9999;    // largest sensitivity in a negative likelihood ratio
+
+} // namespace
+
+char powerClassDigit(double power)
+{
+    const double t = std::trunc(power);
+    if (t < 1)
+        return '0';
+    if (t < 6)
+        return '1';
+    if (t < 17)
+        return '2';
+    if (t < 58)
+        return '3';
+    return '4';
+}
+
+BayesEngine::BayesEngine(kb::DataModule &dm, const shell::Settings &settings, EngineOptions options)
+    : m_dm(dm), m_settings(settings), m_options(options)
+{
+}
+
+QString BayesEngine::text(int number) { return m_dm.lang_string(number); }
+
+int BayesEngine::stepCount() { return m_dm.get_integer(S("select count( * ) from SINTOMIS")); }
+
+void BayesEngine::startCase()
+{
+    m_dm.inTransaction([&] {
+        m_dm.runsql(S("DELETE FROM SINTOMIS"));
+        m_flag27 = false;
+        m_flag117 = false;
+        setup_probabilita();
+    });
+    m_presentEntered = false;
+    m_powerStale = true;
+}
+
+void BayesEngine::setup_probabilita()
+{
+    const QString region = m_settings.p_str;
+    m_dm.inTransaction([&] {
+        if (!m_options.consultation)
+            m_dm.runsql(S("DELETE FROM PROBABILITA"));
+        double total = 0;
+        m_dm.forEachRow(S("select ") + region + S(" from DIAG"), [&](const kb::Statement &row) {
+            const double w = row.columnDouble(0);
+            if (w != 0)
+                total += w;
+        });
+        m_dm.runsql(S("insert into PROBABILITA (NRZ,PRO1) SELECT  DIAG.NRZ, LGODD(") + region + S("/") +
+                    fixed(total, 5, 10) + S(") FROM DIAG WHERE ") + region + S("  <> 0"));
+    });
+    m_listFiltered = false;
+    m_listColumn = 1;
+}
+
+EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
+{
+    EntryResult result = EntryResult::Entered;
+    m_dm.inTransaction([&] {
+        const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + N(nrs));
+        const int rows = stepCount();
+        if (m_dm.get_integer(S("select count( * ) from sym where nrs=") + N(nrs)) == 0) {
+            // Only a script can name an argument the region does not have; the lists cannot.
+            m_dm.messages().ok(S("Unknown argument ") + N(nrs));
+            result = EntryResult::UnknownArgument;
+            return;
+        }
+        if (rows > 58) {
+            m_dm.messages().ok(S("Too much arguments"));
+            result = EntryResult::TooMany;
+            return;
+        }
+        if (m_dm.get_integer(S("select count( * ) from SINTOMIS where nrs=") + N(nrs)) > 0) {
+            m_dm.messages().ok(m_options.consultation ? S("Argument already exists") : text(435));
+            result = EntryResult::Duplicate;
+            return;
+        }
+        if (exclude(nrs, name, true)) {
+            result = EntryResult::Excluded;
+            return;
+        }
+        if (implies(nrs, name, true)) {
+            result = EntryResult::Implied;
+            return;
+        }
+        m_dm.runsql(S("insert into SINTOMIS (NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) values (") + N(rows + 1) + S(",") +
+                    N(nrs) + S(",") + (plus ? S("-1") : S("0")) + S(",0,") + kb::quoted(name) + S(")"));
+        if (plus)
+            nuova_plc(nrs, true);
+        else
+            nuova_ple(nrs, true);
+        m_listFiltered = true;
+        m_listColumn = stepCount() + 1;
+        m_powerStale = true;
+    });
+    return result;
+}
+
+bool BayesEngine::exclude(int symNr, const QString &symNm, bool mess)
+{
+    QString entered;
+    bool found = false;
+    m_dm.forEachRow(S("select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrs where "
+                      "((excludes.nrsexclude=") +
+                        N(symNr) +
+                        S(") AND ((SINTOMIS.Presente)=-1)) union  select SINTOMIS.NRS_NM from SINTOMIS inner join "
+                          "EXCLUDES on SINTOMIS.nrs=excludes.nrsexclude where ((excludes.nrs=") +
+                        N(symNr) + S(") AND ((SINTOMIS.Presente)=-1))"),
+                    [&](const kb::Statement &row) {
+                        if (!found)
+                            entered = QString::fromStdString(row.columnText(0));
+                        found = true;
+                    });
+    if (found && mess)
+        m_dm.messages().ok(text(391) + S(" ") + entered + S(" ") + text(480) + S(" ") + symNm + S(" ") + text(394));
+    return found;
+}
+
+bool BayesEngine::implies(int symNr, const QString &symNm, bool mess)
+{
+    QString entered;
+    bool found = false;
+    m_dm.forEachRow(S("select SINTOMIS.NRS_NM from SINTOMIS inner join IMPLIES on SINTOMIS.nrs=implies.nrs where "
+                      "((implies.nrsimplies=") +
+                        N(symNr) + S(") AND ((SINTOMIS.Presente)=-1))"),
+                    [&](const kb::Statement &row) {
+                        if (!found)
+                            entered = QString::fromStdString(row.columnText(0));
+                        found = true;
+                    });
+    if (found && mess)
+        m_dm.messages().ok(text(393) + S(" ") + entered + S(" ") + text(392) + S(" ") + symNm);
+    return found;
+}
+
+void BayesEngine::nuova_plc(int nrs, bool mess) { updateStep(nrs, true, mess); }
+
+void BayesEngine::nuova_ple(int nrs, bool mess) { updateStep(nrs, false, mess); }
+
+// The present and the absent update share every statement but the likelihood ratio, the
+// alarm rule, the may-cause step, the overrides of arguments 27 and 117 and DIAGNOSID.
+void BayesEngine::updateStep(int nrs, bool present, bool mess)
+{
+    m_dm.inTransaction([&] {
+        const QString arg = N(nrs);
+        const int alarm = present ? m_dm.get_integer(S("select ALARM from sym where nrs=") + arg) : 0;
+        const QString comune = fixed(m_dm.get_float(S("select comune from sym where nrs=") + arg), 5, 10);
+        const int n = stepCount();
+        const QString OLD = S("PRO") + N(n), NEW = S("PRO") + N(n + 1), LPN = S("LP") + N(n + 1);
+
+        m_dm.recreate_view(S("asso_view"), S("(NRZ,cont_sens)"),
+                           S("SELECT NRZ, cont_sens FROM ASSOCDATA WHERE (NRS=") + arg + S(")"));
+        m_dm.recreate_view(S("work_view"),
+                           S(" (NRZ,NRZNOT,PRO1,LP2,PRO2,cont_sens,PREV_OLD,P1,P2,faktor,sompr,prev_new,falsi,conddao)"),
+                           S("SELECT P.NRZ, ASSO_view.NRZ AS NRZNOT, ") + OLD + S(",") + LPN + S(",") + NEW +
+                               S(" , ASSO_view.cont_sens, PRCNT(") + OLD + S(") as PREV_OLD, ") + LPN + S(" as P1,") +
+                               LPN + S(" as P2,") + LPN + S(" as faktor,") + LPN + S(" as sompr,") + LPN +
+                               S(" as Prev_new,") + LPN + S(" as falsi,") + LPN +
+                               S(" as CONDDAO FROM PROBABILITA P LEFT JOIN  asso_view ON P.NRZ=asso_view.NRZ "));
+        m_dm.drop_table(S("myrelated"));
+        m_dm.runsql(S("CREATE TABLE MYRELATED (NRZ Integer,  NRZNOT Integer, ") + OLD + S(" Double precision ,") +
+                    LPN + S(" Double precision,") + NEW +
+                    S(" Double precision,  cont_sens Float,  PREV_OLD Double precision,  P1 Double precision,  P2 "
+                      "Double precision,  FAKTOR Double precision,  SOMPR Double precision,  PREV_NEW Double "
+                      "precision,  FALSI Double precision,  CONDDAO Double precision )"));
+        // The write-back looks rows up by NRZ; the index keeps that linear in the diagnoses.
+        m_dm.runsql(S("CREATE INDEX MYRELATED_NRZ ON MYRELATED (NRZ)"));
+        m_dm.runsql(S("INSERT INTO MYRELATED (NRZ, NRZNOT,") + OLD + S(",") + LPN + S(",") + NEW +
+                    S(", cont_sens, PREV_OLD, P1, P2, FAKTOR, SOMPR, PREV_NEW, FALSI, CONDDAO) select * from work_view"));
+        m_dm.drop_view(S("work_view"));
+        m_dm.drop_view(S("asso_view"));
+
+        const double p1 = m_dm.get_sum(S("SELECT sum(prev_old) AS p1 FROM myrelated where (not cont_sens is null)"));
+        const double sompr =
+            m_dm.get_sum(S("SELECT sum(prev_old*cont_sens) AS sompr FROM myrelated where (not cont_sens is null)"));
+        const QString P1 = fixed(p1, 12, 15), SOMPR = fixed(sompr, 5, 10);
+        m_dm.runsql(S("UPDATE myrelated SET ") + NEW + S("=") + OLD);
+
+        if (alarm > 0)
+            m_dm.runsql(S("UPDATE myrelated SET ") + NEW + S(" = -13 WHERE (cont_sens Is Null)"));
+
+        // A diagnosis already certain in double precision (p = 1) would divide by zero; it is
+        // divided by a tiny remainder instead, which floors its estimate as any other.
+        const QString estimate = S("(") + SOMPR + S("- cont_sens*prev_old+(1-") + P1 + S(")*") + comune +
+                                 S(")/max(1-prev_old,") + QString::number(probabilityCeiling) + S(")");
+        m_dm.runsql(S("update myrelated SET FALSI=") + estimate + S(", P1=") + P1 + S(", sompR=") + SOMPR +
+                    S(" where ((not cont_sens is null) and (") + estimate + S(" >0) )"));
+        m_dm.runsql(S("update myrelated SET FALSI=0.00001, P1=") + P1 + S(", sompR=") + SOMPR +
+                    S(" where ((not cont_sens is null) and (") + estimate + S(" <=0) )"));
+
+        if (present) {
+            m_dm.runsql(S("update myrelated SET ") + LPN + S("= LG10(cont_sens/falsi), ") + NEW + S("=") + OLD +
+                        S("+LG10(cont_sens/falsi) where (not cont_sens is null)"));
+            const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + arg);
+            if (n >= m_options.mayCauseFromArgument)
+                maycause(nrs, name, mess);
+        } else {
+            // A finding every case of the diagnosis shows (sensitivity 1) would divide by zero;
+            // capped, its absence still lowers the diagnosis by about four decades.
+            const QString capped = S("(1-min(cont_sens,") + QString::number(sensitivityCap) + S("))");
+            m_dm.runsql(S("update myrelated SET ") + LPN + S("= lg10((1-falsi)/") + capped + S("), ") + NEW + S("=") +
+                        OLD + S("-lg10((1-falsi)/") + capped + S(") where (not cont_sens is null)"));
+            const auto override = [&](const char *sens) {
+                m_dm.runsql(S("update myrelated SET ") + LPN + S("= lg10((1-falsi)/(1-") + S(sens) + S(")), ") + NEW +
+                            S("=") + OLD + S("-lg10((1-falsi)/(1-") + S(sens) +
+                            S(")) where ((not cont_sens is null) AND (NRZ=58 OR NRZ=60))"));
+            };
+            if (nrs == 27 && m_flag27)
+                override("0.95");
+            if (nrs == 117 && m_flag117)
+                override("0.81");
+        }
+
+        m_dm.runsql(S("update myrelated SET PREV_NEW=  PRCNT(") + NEW + S(")"));
+        const double p2 = m_dm.get_sum(S("SELECT Sum(PREV_NEW) AS P2 FROM myrelated where (not cont_sens is null) "));
+        // When the concerned diagnoses held all probability (P1 = 1) the others keep theirs.
+        const float faktor = 1.0 - p1 > 0 ? static_cast<float>((1.0 - p2) / (1.0 - p1)) : 1.0f;
+        const QString FAKTOR = fixed(faktor, 12, 15);
+        m_dm.runsql(S("update myrelated SET faktor=") + FAKTOR + S(" ,P2=") + fixed(p2, 12, 15) +
+                    S(" ,conddao=((prev_NEW*") + FAKTOR + S(")/(1-prev_NEW*") + FAKTOR + S("))"));
+        m_dm.runsql(S("update myrelated SET ") + NEW + S(" =lg10(CONDDAO) where ((cont_sens is null) and (CONDDAO>0))"));
+        m_dm.runsql(S("update myrelated SET ") + NEW +
+                    S(" =lg10(0.0000000000001) where ((cont_sens is null) and (CONDDAO<=0))"));
+        m_dm.runsql(S("update Probabilita AS P SET ") + NEW + S("=(select M.") + NEW +
+                    S(" from myrelated M WHERE P.NRZ=M.NRZ), ") + LPN + S("=(select M.") + LPN +
+                    S(" from myrelated M WHERE P.NRZ=M.NRZ)"));
+
+        if (present) {
+            if (!m_dm.TableExists(S("DIAGNOSID")))
+                m_dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
+            // The set starts afresh with the first present argument of the case, also when
+            // absent ones came before it; otherwise it would inherit an earlier case's set.
+            if (m_dm.get_integer(S("select count( * ) from SINTOMIS where presente=-1")) == 1) {
+                m_dm.runsql(S("delete from diagnosid"));
+                m_dm.runsql(S("insert into diagnosid (nrz) select assocdata.nrz from assocdata inner join diag on "
+                              "assocdata.nrz=diag.nrz where assocdata.nrs=") +
+                            arg);
+            } else {
+                m_dm.runsql(S("Delete FROM DiagnosiD WHERE DiagnosiD.NRZ NOT IN  (SELECT assocdata.nrz from assocdata "
+                              "where assocdata.nrs=") +
+                            arg + S(")"));
+            }
+            m_presentEntered = true;
+        } else {
+            if (nrs == 27)
+                m_flag27 = true;
+            if (nrs == 117)
+                m_flag117 = true;
+        }
+    });
+}
+
+bool BayesEngine::maycause(int symNr, const QString &symNm, bool mess)
+{
+    const QString arg = N(symNr);
+    const QString causes = S("select nrs from maycause m where m.nrs in ( select nrs from sintomis s where "
+                             "s.presente=-1 and s.nrs<>") +
+                           arg + S(") and m.nrsmaycause=") + arg;
+    const QString caused = S("select nrsmaycause from maycause m where m.nrsmaycause in ( select nrs from sintomis s "
+                             "where s.presente=-1 and s.nrs<>") +
+                           arg + S(") and m.nrs=") + arg;
+    for (const QString &candidates : {causes, caused}) {
+        if (m_dm.get_integer(S("select count(*) from (") + candidates + S(")")) == 0)
+            continue;
+        const int related = m_dm.get_integer(candidates + S(" LIMIT 1"));
+        const QString relatedName = m_dm.get_string(S("select sympe from sym where nrs=") + N(related));
+        const int numero = m_dm.get_integer(S("select numero from sintomis where nrs=") + N(related));
+        drop_light(relatedName, numero, symNm, mess);
+        break;
+    }
+    return false;
+}
+
+void BayesEngine::drop_light(const QString &relatedName, int relatedNumero, const QString &newName, bool mess)
+{
+    const int n = stepCount();
+    const QString NEW = S("PRO") + N(n + 1), OLD = S("PRO") + N(n), LPN = S("LP") + N(n + 1);
+    const QString LPR = S("LP") + N(relatedNumero + 1);
+    m_dm.runsql(S("UPDATE myrelated AS r  SET   faktor = (Select p.") + LPR +
+                S(" from probabilita p where p.nrz = r.nrz) WHERE EXISTS (Select 1 from probabilita p where p.nrz = "
+                  "r.nrz)"));
+    m_dm.runsql(S("update myrelated AS r SET ") + NEW + S("= r.") + OLD + S("+r.") + LPN + S("-r.faktor WHERE (r.") +
+                LPN + S("> r.faktor) and (r.") + LPN + S(">0) and (r.faktor>0) "));
+    m_dm.runsql(S("update myrelated AS r SET ") + NEW + S("= r.") + OLD + S(" WHERE (r.") + LPN +
+                S("<= r.faktor) and (r.") + LPN + S(">0) and (r.faktor>0) "));
+    if (mess)
+        m_dm.messages().ok(relatedName + S(" ") + text(443) + S(" ") + newName + S(" ") + text(444));
+}
+
+bool BayesEngine::removeLastArgument()
+{
+    const int a = stepCount();
+    if (a == 0)
+        return false;
+    m_dm.inTransaction([&] {
+        m_dm.runsql(S("DELETE FROM SINTOMIS WHERE rowid = (SELECT rowid FROM SINTOMIS ORDER BY NUMERO DESC LIMIT 1)"));
+        m_dm.runsql(S("UPDATE probabilita SET Pro") + N(a + 1) + S("=0,Lp") + N(a + 1) + S("=0;"));
+    });
+    m_listFiltered = true;
+    m_listColumn = a;
+    m_powerStale = true;
+    return true;
+}
+
+Powers BayesEngine::fppcpe(int diagNr, int symNr)
+{
+    const QString arg = N(symNr);
+    // The numbers read here are held in single precision.
+    const float comune = static_cast<float>(m_dm.get_float(S("select comune from sym where nrs=") + arg));
+    if (m_dm.TableExists(S("MYSELECTED2")))
+        m_dm.runsql(S("delete from myselected2"));
+    else
+        m_dm.runsql(S("CREATE TABLE MYSELECTED2 ( NRS  INTEGER, NRZ INTEGER, ZIEKE VARCHAR(50), cont_sens  FLOAT, "
+                      "PREV DOUBLE PRECISION,  PREV_cont_sens DOUBLE PRECISION)"));
+    const QString C = S("PRO") + N(stepCount() + 1);
+    m_dm.runsql(S("INSERT INTO MYSELECTED2 SELECT assocdata.nrs,assocdata.NRZ, diag.zieke, assocdata.cont_sens, prcnt(") +
+                C + S(") as PREV,  prcnt(") + C +
+                S(") * cont_sens as prev_cont_sens FROM (assocdata INNER JOIN diag ON assocdata.NRZ = diag.nrz) INNER "
+                  "JOIN Probabilita ON diag.nrz = Probabilita.NRZ WHERE (((assocdata.NRS)=") +
+                arg + S("))"));
+    const float p1 = static_cast<float>(m_dm.get_sum(S("SELECT sum(prev) AS p1 FROM myselected2")));
+    const float sompr = static_cast<float>(m_dm.get_sum(S("SELECT sum(prev_cont_sens) AS sompr FROM myselected2")));
+    const float prev = static_cast<float>(m_dm.get_float(S("SELECT prev as p FROM myselected2 where nrz=") + N(diagNr)));
+    const float s = static_cast<float>(m_dm.get_float(S("SELECT cont_sens as s FROM myselected2 where nrz=") + N(diagNr)));
+
+    // As in the update: a certain diagnosis and a sensitivity of 1 are kept off the poles.
+    const double rest = std::max(1.0 - double(prev), 1e-7);
+    float l = static_cast<float>((double(sompr) - double(prev) * s + (1.0 - double(p1)) * comune) / rest);
+    if (l == 0.0f)
+        l = 1e-9f;
+    Powers powers;
+    powers.prev = prev;
+    powers.pw_plus = double(s) / l;
+    powers.pw_min = (1.0 - double(l)) / std::max(1.0 - double(s), 1.0 - sensitivityCap);
+    return powers;
+}
+
+bool BayesEngine::powertable_show(const std::function<void(int)> &progress)
+{
+    bool any = false;
+    m_dm.inTransaction([&] {
+        m_dm.drop_table(S("powertable"));
+        if (m_dm.TableExists(S("powertable")))
+            m_dm.runsql(S("delete from powertable"));
+        else
+            m_dm.runsql(S("CREATE TABLE POWERTABLE ( ZIEKE VARCHAR(50), Espr1 DOUBLE PRECISION, cutoff DOUBLE "
+                          "PRECISION, NRS INTEGER, SYMPE VARCHAR(50), NRZ INTEGER, PC INTEGER, PE INTEGER, pwtext "
+                          "VARCHAR(50), Prev INTEGER, PCE_REF VARCHAR(2), Maxpcpe DOUBLE PRECISION)"));
+        const QString C = S("Pro") + N(stepCount() + 1);
+        std::vector<std::pair<int, double>> candidates;
+        m_dm.forEachRow(S("SELECT PROBABILITA.NRZ, 100*(PRCNT(PROBABILITA.") + C +
+                            S(")) AS Espr1,DIAG.ZIEKE  FROM PROBABILITA INNER JOIN DIAG ON PROBABILITA.NRZ = DIAG.NRZ "
+                              "WHERE ((PROBABILITA.") +
+                            C + S(")>=-2)  ORDER BY PROBABILITA.") + C + S(" DESC;"),
+                        [&](const kb::Statement &row) { candidates.emplace_back(row.columnInt(0), row.columnDouble(1)); });
+        for (const auto &[nrz, espr1] : candidates) {
+            const QString E = fixed(espr1 / 100.0, 3, 6);
+            m_dm.runsql(S("insert into POWERTABLE (ZIEKE    ,ESPR1    ,CUTOFF   ,NRS, SYMPE    ,NRZ      ,PC       ,PE "
+                          "      ,PWTEXT   ,PREV  ,MAXPCPE   ) SELECT  DIAG.ZIEKE, ") +
+                        E +
+                        S(" as Espr1,  DIAG.cutoff, SYM.NRS, SYM.SYMPE ,assocdata.nrz, 0.0 as PC, 0.0 as PE, SYM.SYMpe as "
+                          "pwtext , assocdata.cont_sens as prev, 0.0 as MAXPCPE  FROM (ASSOCDATA INNER JOIN DIAG ON "
+                          "ASSOCDATA.NRZ = DIAG.NRZ) INNER JOIN SYM ON ASSOCDATA.NRS = SYM.NRS  WHERE (((ASSOCDATA.NRZ) "
+                          "= ") +
+                        N(nrz) + S(")And SYM.ttype>1 and ((") + E + S(">= DIAG.cutoff) or ") + E + S(">=0.01 )) "));
+        }
+        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  NRS IN (select NRS from SINTOMIS)"));
+        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSimplies from implies where "
+                      "implies.nrs in (select nrs from SINTOMIS))"));
+        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSexclude from excludes where "
+                      "excludes.nrs in (select nrs from SINTOMIS))"));
+        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSmaycause from maycause where "
+                      "maycause.nrs in (select nrs from SINTOMIS))"));
+        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS=542"));
+
+        // Only the rows of the seven most probable diagnoses are evaluated, in stored order.
+        struct Row {
+            long long rowid;
+            int nrz;
+            int nrs;
+        };
+        std::vector<Row> rows;
+        m_dm.forEachRow(S("select rowid, NRZ, NRS from POWERTABLE order by rowid"), [&](const kb::Statement &r) {
+            rows.push_back({r.columnInt64(0), r.columnInt(1), r.columnInt(2)});
+        });
+        std::vector<int> seen;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (std::find(seen.begin(), seen.end(), rows[i].nrz) == seen.end()) {
+                if (seen.size() == 7)
+                    break;
+                seen.push_back(rows[i].nrz);
+            }
+            const Powers p = fppcpe(rows[i].nrz, rows[i].nrs);
+            const QString code = QString(QLatin1Char(powerClassDigit(p.pw_plus))) + QLatin1Char(powerClassDigit(p.pw_min));
+            // Integer columns hold the powers rounded half away from zero.
+            m_dm.runsql(S("update POWERTABLE set PC=") + QString::number(std::llround(p.pw_plus)) + S(", PE=") +
+                        QString::number(std::llround(p.pw_min)) + S(", Prev=") + QString::number(std::llround(p.prev)) +
+                        S(", PCE_REF='") + code + S("' where rowid=") + QString::number(rows[i].rowid));
+            if (progress)
+                progress(static_cast<int>((i + 1) * 100 / rows.size()));
+        }
+        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  (POWERTABLE.PC < ") + N(m_settings.power_lim) +
+                    S(" and POWERTABLE.PE<") + N(m_settings.power_lim) + S(")"));
+        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  (POWERTABLE.PC=0 and POWERTABLE.PE=0)"));
+        m_dm.runsql(S("UPDATE POWERTABLE SET maxpcpe = POWERTABLE.pe WHERE POWERTABLE.pc-POWERTABLE.pe<0;"));
+        m_dm.runsql(S("UPDATE POWERTABLE SET maxpcpe = POWERTABLE.pc WHERE POWERTABLE.pc-POWERTABLE.pe>0;"));
+        any = m_dm.get_integer(S("select count( * ) from powertable")) > 0;
+    });
+    m_powerStale = false;
+    if (!any)
+        m_dm.messages().ok(S("No more remaining powers"));
+    return any;
+}
+
+std::vector<DiagnosisRow> BayesEngine::readDiagnoses(const QString &sql)
+{
+    std::vector<DiagnosisRow> rows;
+    m_dm.forEachRow(sql, [&](const kb::Statement &r) {
+        rows.push_back({r.columnInt(0), r.columnDouble(1), r.columnDouble(2), QString::fromStdString(r.columnText(3))});
+    });
+    return rows;
+}
+
+std::vector<DiagnosisRow> BayesEngine::diagnosisList()
+{
+    if (!m_listFiltered)
+        return readDiagnoses(S("SELECT Probabilita.NRZ,Probabilita.Pro1, 100*PRCNT(Probabilita.Pro1) AS Espr1, "
+                               "Diag.ZIEKE  FROM Probabilita INNER JOIN Diag ON Probabilita.NRZ = Diag.NRZ ORDER BY "
+                               "PRO1 DESC"));
+    const QString C = S("Pro") + N(m_listColumn);
+    return readDiagnoses(S("SELECT PROBABILITA.NRZ,PROBABILITA.") + C + S(", 100*(PRCNT(") + C +
+                         S(")) AS Espr1, Diag.ZIEKE  FROM PROBABILITA INNER JOIN Diag ON PROBABILITA.NRZ = Diag.NRZ "
+                           "WHERE ((PROBABILITA.") +
+                         C + S(")>-2) ORDER BY PROBABILITA.") + C + S(" DESC"));
+}
+
+std::vector<DiagnosisRow> BayesEngine::allDiagnoses()
+{
+    const QString C = S("PRO") + N(stepCount() + 1);
+    return readDiagnoses(S("SELECT P.NRZ, P.") + C + S(", 100*PRCNT(P.") + C +
+                         S("), D.ZIEKE FROM PROBABILITA P INNER JOIN DIAG D ON P.NRZ = D.NRZ ORDER BY P.") + C +
+                         S(" DESC, P.NRZ"));
+}
+
+std::vector<EnteredRow> BayesEngine::enteredArguments()
+{
+    std::vector<EnteredRow> rows;
+    m_dm.forEachRow(S("select NUMERO, NRS, PRESENTE, NRS_NM from SINTOMIS order by NUMERO"),
+                    [&](const kb::Statement &r) {
+                        rows.push_back({r.columnInt(0), r.columnInt(1), r.columnInt(2) == -1,
+                                        QString::fromStdString(r.columnText(3))});
+                    });
+    return rows;
+}
+
+std::vector<PowerRow> BayesEngine::powerTableRows()
+{
+    std::vector<PowerRow> rows;
+    m_dm.forEachRow(S("select zieke,espr1,cutoff,nrs,sympe,pc,pe,maxpcpe,pce.pce_bmp,p.nrz,p.pce_ref from POWERTABLE p "
+                      "join pc_pe_bmp pce on p.PCE_REF=pce.PCE_ref order by  espr1 desc, zieke,maxpcpe desc"),
+                    [&](const kb::Statement &r) {
+                        PowerRow row;
+                        row.zieke = QString::fromStdString(r.columnText(0));
+                        row.espr1 = r.columnDouble(1);
+                        row.cutoff = r.columnDouble(2);
+                        row.nrs = r.columnInt(3);
+                        row.sympe = QString::fromStdString(r.columnText(4));
+                        row.pc = r.columnInt(5);
+                        row.pe = r.columnInt(6);
+                        row.maxpcpe = r.columnDouble(7);
+                        row.picture = QByteArray::fromStdString(r.columnText(8));
+                        row.nrz = r.columnInt(9);
+                        row.pceRef = QString::fromStdString(r.columnText(10));
+                        rows.push_back(row);
+                    });
+    return rows;
+}
+
+std::optional<std::vector<int>> BayesEngine::diagnosid()
+{
+    if (!m_presentEntered)
+        return std::nullopt;
+    std::vector<int> out;
+    m_dm.forEachRow(S("select nrz from DIAGNOSID order by nrz"),
+                    [&](const kb::Statement &r) { out.push_back(r.columnInt(0)); });
+    return out;
+}
+
+} // namespace zembro::engine

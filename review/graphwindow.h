@@ -1,0 +1,36 @@
+#pragma once
+#include "review/graphdata.h"
+
+#include <QDialog>
+
+class QChart;
+class QChartView;
+
+namespace zembro::kb {
+class DataModule;
+}
+
+namespace zembro::review {
+
+// The probability graph (graphic): the leading diagnoses' log-odds over the steps of the case.
+class GraphWindow : public QDialog {
+    Q_OBJECT
+public:
+    GraphWindow(kb::DataModule &dm, QWidget *owner);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // show_graphic: rebinds the chart to the step tables just prepared.
+    void show_graphic();
+    void scaleChartFonts();
+
+    GraphData m_data;
+    QString m_priorLabel;
+    QChart *m_chart;
+    QChartView *m_view;
+};
+
+} // namespace zembro::review

@@ -1,0 +1,345 @@
+#include "engine/bayesengine.h"
+#include "kb/datamodule.h"
+#include "kb/recordingmessages.h"
+#include "shell/settings.h"
+#include "support/fixturekb.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zembro;
+using engine::BayesEngine;
+using engine::EntryResult;
+
+namespace {
+
+// Diagnoses 1..3 weigh 1, 1 and 2 (priors 0.25, 0.25, 0.5); 58 and 60 are absent from Africa.
+const char *const activeTables = R"(
+INSERT INTO DIAG (NRZ, ZIEKE, DIAG_SORTNR, P_AFRICA, P_ASIA, CUTOFF) VALUES
+ (1, 'Alpha fever', 1, 1, 1, 0.9), (2, 'Beta disease', 2, 1, 1, 0.9), (3, 'Crohn''s disease', 3, 2, 1, 0.9),
+ (58, 'Falciparum malaria', 4, 0, 1, 0.9), (60, 'Vivax malaria', 5, 0, 1, 0.9);
+INSERT INTO SYM (NRS, SYMPE, SYM_SORTNR, TTYPE, ALARM, EXPAND, COMUNE, P_AFRICA) VALUES
+ (10, 'Fever', 1, 3, 0, 0, 0.1, 1), (11, 'Rash', 2, 3, 0, 0, 0.1, 1), (12, 'Cough', 3, 2, 0, 0, 0.2, 1),
+ (13, 'Parasites seen', 4, 4, 1, 0, 0.01, 1), (14, 'Adult man', 5, 0, 0, 0, 0.3, 1),
+ (15, 'Vomiting', 6, 2, 0, 0, 0.1, 1), (16, 'Dehydration', 7, 3, 0, 0, 0.1, 1),
+ (27, 'Thick smear positive', 8, 4, 0, 0, 0.05, 1), (542, 'Fever by history', 9, 2, 0, 0, 0.2, 1),
+ (17, 'Headache', 10, 2, 0, 0, 0.3, 1);
+INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) VALUES
+ (1, 10, 0.8, 8, 4.5, '21'), (1, 13, 0.9, 90, 10, '42'), (2, 12, 0.5, 2.5, 1.6, '11'), (1, 14, 0.5, 1.6, 1.4, '11'),
+ (1, 15, 0.6, 6, 2, '21'), (2, 15, 0.3, 3, 1.3, '11'), (1, 16, 0.7, 7, 3, '21'), (3, 16, 0.4, 4, 1.5, '11'),
+ (1, 27, 0.9, 18, 10, '32'), (58, 27, 0.9, 18, 10, '32'), (60, 27, 0.85, 17, 6, '32'),
+ (1, 542, 0.9, 4.5, 8, '12'), (3, 17, 0.6, 2, 2, '11'), (2, 17, 0.6, 2, 2, '11');
+INSERT INTO EXCLUDES (NRS, NRSEXCLUDE) VALUES (10, 11);
+INSERT INTO IMPLIES (NRS, NRSIMPLIES) VALUES (13, 10);
+INSERT INTO MAYCAUSE (NRS, NRSMAYCAUSE) VALUES (15, 16);
+INSERT INTO SSTRING (NUMBER, MESSAG) VALUES (435, 'Already entered:'), (391, 'The argument'), (480, 'excludes'),
+ (394, '!'), (393, 'The argument'), (392, 'already implies'), (443, 'may cause'), (444, ': corrected.');
+INSERT INTO PC_PE_BMP (PCE_REF, PCE_BMP) SELECT a || b, x'00' FROM (SELECT '0' a UNION SELECT '1' UNION SELECT '2'
+ UNION SELECT '3' UNION SELECT '4') JOIN (SELECT '0' b UNION SELECT '1' UNION SELECT '2' UNION SELECT '3' UNION SELECT '4');
+)";
+
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = test::makeFixtureKb(m_dir.path(), {activeTables});
+        dm.attach(kb::Connection::open(path.toStdString()));
+        settings.power_lim = 0;
+        engine.startCase();
+    }
+    double logodds(int nrz) { return dm.get_float(QStringLiteral("select PRO%1 from probabilita where nrz=%2").arg(engine.stepCount() + 1).arg(nrz)); }
+    double probability(int nrz) { return 1.0 / (1.0 + std::pow(10.0, -logodds(nrz))); }
+    QStringList okTexts()
+    {
+        QStringList out;
+        for (const auto &e : messages.entries())
+            out << e.text;
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    kb::RecordingMessages messages;
+    kb::DataModule dm{messages};
+    shell::Settings settings;
+    BayesEngine engine{dm, settings};
+};
+
+TEST_F(EngineTest, PriorsAreNormalisedLogOdds)
+{
+    EXPECT_NEAR(logodds(1), -0.4771, 1e-4);
+    EXPECT_NEAR(logodds(2), -0.4771, 1e-4);
+    EXPECT_NEAR(logodds(3), 0.0, 1e-4);
+    EXPECT_EQ(dm.get_integer("select count(*) from probabilita"), 3); // 58 and 60 weigh 0 here
+    engine.setup_probabilita();
+    EXPECT_EQ(dm.get_integer("select count(*) from probabilita"), 3);
+    EXPECT_TRUE(messages.entries().empty());
+}
+
+TEST_F(EngineTest, PresentArgumentWorkedExample)
+{
+    ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Entered);
+    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"), 0.9031, 1e-4);
+    EXPECT_NEAR(logodds(1), 0.4260, 1e-4);
+    EXPECT_NEAR(probability(1), 0.7273, 1e-4);
+    EXPECT_NEAR(logodds(2), -1.0000, 1e-4);
+    EXPECT_NEAR(logodds(3), -0.6532, 1e-4);
+    EXPECT_NEAR(probability(1) + probability(2) + probability(3), 1.0, 1e-4);
+    EXPECT_NEAR(dm.get_float("select falsi from myrelated where nrz=1"), 0.1, 1e-9);
+    EXPECT_NEAR(dm.get_float("select faktor from myrelated where nrz=2"), 0.3636, 1e-4);
+    EXPECT_TRUE(messages.entries().empty()) << okTexts().join('\n').toStdString();
+}
+
+TEST_F(EngineTest, AbsentArgumentWorkedExample)
+{
+    ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, false), EntryResult::Entered);
+    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"), 0.6532, 1e-4);
+    EXPECT_NEAR(logodds(1), -1.1303, 1e-4);
+    EXPECT_NEAR(probability(1), 0.0690, 1e-4);
+    EXPECT_NEAR(logodds(2), -0.3468, 1e-4);
+    EXPECT_NEAR(logodds(3), 0.2139, 1e-4);
+    EXPECT_EQ(engine.diagnosid(), std::nullopt);
+}
+
+TEST_F(EngineTest, ArgumentConcerningNoDiagnosisChangesNothing)
+{
+    dm.runsql("delete from assocdata where nrs = 12");
+    engine.add_argument_in_SINTOMIS_and_prob(12, true);
+    EXPECT_NEAR(logodds(1), std::log10(1.0 / 3.0), 1e-12);
+    EXPECT_NEAR(logodds(3), 0.0, 1e-9);
+}
+
+TEST_F(EngineTest, RefusalsLeaveTheCaseUnchanged)
+{
+    engine.add_argument_in_SINTOMIS_and_prob(10, true); // excludes 11
+    engine.add_argument_in_SINTOMIS_and_prob(12, false);
+    const struct {
+        int nrs;
+        bool plus;
+        EntryResult expected;
+        const char *message;
+    } cases[] = {
+        {10, false, EntryResult::Duplicate, "Already entered:"},
+        {12, true, EntryResult::Duplicate, "Already entered:"},
+        {11, true, EntryResult::Excluded, "The argument Fever excludes Rash !"},
+        {11, false, EntryResult::Excluded, "The argument Fever excludes Rash !"},
+        {999, true, EntryResult::UnknownArgument, "Unknown argument 999"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(c.nrs, c.plus), c.expected) << c.nrs;
+        EXPECT_EQ(okTexts(), QStringList{QString::fromUtf8(c.message)}) << c.nrs;
+        EXPECT_EQ(engine.stepCount(), 2);
+    }
+}
+
+TEST_F(EngineTest, ExclusionWorksBothWaysImplicationOneWayAbsentNeverBlocks)
+{
+    engine.add_argument_in_SINTOMIS_and_prob(11, true); // EXCLUDES (10, 11) read backwards
+    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Excluded);
+    engine.removeLastArgument();
+    engine.add_argument_in_SINTOMIS_and_prob(10, true); // IMPLIES (13, 10) does not refuse 13
+    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(13, true), EntryResult::Entered);
+    engine.startCase();
+    engine.add_argument_in_SINTOMIS_and_prob(13, true);
+    messages.clear();
+    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, false), EntryResult::Implied);
+    EXPECT_EQ(okTexts(), QStringList{"The argument Parasites seen already implies Fever"});
+    engine.startCase();
+    engine.add_argument_in_SINTOMIS_and_prob(10, false);
+    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(11, true), EntryResult::Entered);
+}
+
+TEST_F(EngineTest, FiftyNinthArgumentIsTheLast)
+{
+    dm.runsql("WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < 160) "
+              "INSERT INTO SYM (NRS, SYMPE, TTYPE, COMUNE) SELECT x, 'Finding ' || x, 3, 0.1 FROM n");
+    for (int nrs = 100; nrs < 159; ++nrs)
+        ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, nrs % 2 == 0), EntryResult::Entered) << nrs;
+    EXPECT_EQ(engine.stepCount(), 59);
+    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(159, true), EntryResult::TooMany);
+    EXPECT_EQ(okTexts(), QStringList{"Too much arguments"});
+    EXPECT_TRUE(messages.databaseErrors().isEmpty());
+}
+
+TEST_F(EngineTest, RemovalReturnsToThePriors)
+{
+    engine.add_argument_in_SINTOMIS_and_prob(10, true);
+    ASSERT_TRUE(engine.removeLastArgument());
+    EXPECT_EQ(engine.stepCount(), 0);
+    EXPECT_NEAR(logodds(1), -0.4771, 1e-4);
+    EXPECT_EQ(dm.get_float("select PRO2 + LP2 from probabilita where nrz = 1"), 0.0);
+    const auto list = engine.diagnosisList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.front().nrz, 3);
+    EXPECT_NEAR(list.front().percent, 50.0, 1e-9);
+    EXPECT_FALSE(engine.removeLastArgument());
+}
+
+TEST_F(EngineTest, AlarmArgumentConfinesTheDifferential)
+{
+    engine.add_argument_in_SINTOMIS_and_prob(13, true);
+    EXPECT_LT(logodds(2), -12.0);
+    EXPECT_LT(logodds(3), -12.0);
+    const auto list = engine.diagnosisList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().name, "Alpha fever");
+}
+
+TEST_F(EngineTest, DiagnosidFollowsThePresentArguments)
+{
+    // A set left by an earlier case must not narrow this one.
+    dm.runsql("create table DIAGNOSID (nrz INTEGER)");
+    dm.runsql("insert into DIAGNOSID values (3)");
+    engine.add_argument_in_SINTOMIS_and_prob(17, false);
+    EXPECT_EQ(engine.diagnosid(), std::nullopt);
+    engine.add_argument_in_SINTOMIS_and_prob(15, true); // first present, though not first: replaces
+    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1, 2}));
+    engine.add_argument_in_SINTOMIS_and_prob(12, false); // absent: no change
+    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1, 2}));
+    engine.add_argument_in_SINTOMIS_and_prob(16, true); // later present: intersects
+    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1}));
+    // With every present argument removed the next present one starts the set afresh.
+    for (int i = 0; i < 3; ++i)
+        engine.removeLastArgument(); // 17 stays, absent
+    engine.add_argument_in_SINTOMIS_and_prob(10, true);
+    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1}));
+    engine.removeLastArgument();
+    engine.add_argument_in_SINTOMIS_and_prob(12, true);
+    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{2}));
+}
+
+TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval)
+{
+    settings.p_str = "P_ASIA";
+    engine.startCase();
+    engine.add_argument_in_SINTOMIS_and_prob(27, false);
+    const double first = dm.get_float("select LP2 from probabilita where nrz=58");
+    const double falsi = dm.get_float("select falsi from myrelated where nrz=58");
+    EXPECT_NEAR(first, std::log10((1 - falsi) / (1 - 0.9)), 1e-9);
+    EXPECT_TRUE(engine.flag27());
+    engine.removeLastArgument();
+    engine.add_argument_in_SINTOMIS_and_prob(27, false);
+    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=58"), std::log10((1 - falsi) / (1 - 0.95)), 1e-9);
+    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=60"),
+                std::log10((1 - dm.get_float("select falsi from myrelated where nrz=60")) / (1 - 0.95)), 1e-9);
+    // Other diagnoses keep their own sensitivity.
+    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"),
+                std::log10((1 - dm.get_float("select falsi from myrelated where nrz=1")) / (1 - 0.9)), 1e-9);
+}
+
+TEST_F(EngineTest, MayCauseKeepsOnlyTheStrongerRatio)
+{
+    // Three arguments entered; the first (NUMERO 1) wrote LP2, the step under way writes PRO4/LP4.
+    dm.runsql("insert into sintomis values (1, 15, -1, 0, 'Vomiting'), (2, 12, 0, 0, 'Cough'),"
+              " (3, 16, -1, 0, 'Dehydration')");
+    dm.runsql("update probabilita set LP2 = case nrz when 1 then 1.0 when 2 then 1.5 else 1.0 end");
+    dm.runsql("create table myrelated (NRZ integer, PRO3 double precision, LP4 double precision,"
+              " PRO4 double precision, FAKTOR double precision)");
+    dm.runsql("insert into myrelated values (1, 0, 1.5, 1.5, 0), (2, 0, 1.0, 1.0, 0), (3, 0, -0.3, -0.3, 0)");
+    engine.drop_light("Vomiting", 1, "Dehydration", true);
+    const struct {
+        int nrz;
+        double expected;
+    } cases[] = {{1, 0.5}, {2, 0.0}, {3, -0.3}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(dm.get_float(QStringLiteral("select PRO4 from myrelated where nrz=%1").arg(c.nrz)), c.expected, 1e-12)
+            << c.nrz;
+    EXPECT_EQ(okTexts(), QStringList{"Vomiting may cause Dehydration : corrected."});
+}
+
+TEST_F(EngineTest, MayCauseRunsFromTheThirdArgumentOn)
+{
+    engine.add_argument_in_SINTOMIS_and_prob(15, true);
+    engine.add_argument_in_SINTOMIS_and_prob(16, true); // second: no correction
+    EXPECT_TRUE(messages.entries().empty());
+    engine.startCase();
+    engine.add_argument_in_SINTOMIS_and_prob(15, true);
+    engine.add_argument_in_SINTOMIS_and_prob(12, false);
+    engine.add_argument_in_SINTOMIS_and_prob(16, true); // third: corrected and announced
+    EXPECT_EQ(okTexts(), QStringList{"Vomiting may cause Dehydration : corrected."});
+    // Diagnosis 1: both ratios positive, so only the excess of the new one counts.
+    const double lp2 = dm.get_float("select LP2 from probabilita where nrz=1");
+    const double lp4 = dm.get_float("select LP4 from probabilita where nrz=1");
+    const double pro3 = dm.get_float("select PRO3 from myrelated where nrz=1");
+    const double pro4 = dm.get_float("select PRO4 from myrelated where nrz=1");
+    EXPECT_NEAR(pro4, lp4 > lp2 ? pro3 + lp4 - lp2 : pro3, 1e-9);
+}
+
+TEST_F(EngineTest, GuardsGiveSoundNumbers)
+{
+    // A diagnosis already certain in double precision, and a sensitivity of exactly 1.
+    dm.runsql("update probabilita set PRO1 = 20 where nrz = 1");
+    dm.runsql("update assocdata set cont_sens = 1 where nrz = 1 and nrs = 10");
+    engine.add_argument_in_SINTOMIS_and_prob(10, false);
+    EXPECT_TRUE(messages.databaseErrors().isEmpty()) << messages.databaseErrors().join('\n').toStdString();
+    for (int nrz : {1, 2, 3})
+        EXPECT_FALSE(std::isnan(logodds(nrz)));
+    // Its absence pushes the certain diagnosis down hard.
+    EXPECT_LT(logodds(1), 20.0 - 3.0);
+    engine.add_argument_in_SINTOMIS_and_prob(12, true);
+    EXPECT_TRUE(messages.databaseErrors().isEmpty());
+    EXPECT_EQ(dm.get_integer("select count(*) from probabilita where PRO3 is null"), 0);
+}
+
+TEST_F(EngineTest, FppcpeWorkedExample)
+{
+    // Two linked diagnoses at 0.25, sensitivities 0.8 and 0.4, base rate 0.1.
+    dm.runsql("update probabilita set PRO1 = LGODD(0.25)");
+    dm.runsql("update assocdata set cont_sens = 0.4 where nrz = 2 and nrs = 12");
+    dm.runsql("update sym set comune = 0.1 where nrs = 12");
+    dm.runsql("insert into assocdata (nrz, nrs, cont_sens) values (1, 12, 0.8)");
+    const engine::Powers first = engine.fppcpe(1, 12);
+    EXPECT_NEAR(first.prev, 0.25, 1e-6);
+    EXPECT_NEAR(first.pw_plus, 4.0, 1e-5);
+    EXPECT_NEAR(first.pw_min, 4.0, 1e-5);
+    const engine::Powers second = engine.fppcpe(2, 12);
+    EXPECT_NEAR(second.pw_plus, 1.2, 1e-5);
+    EXPECT_NEAR(second.pw_min, 1.1111, 1e-4);
+}
+
+TEST(PowerClass, DigitsFromTruncatedPowers)
+{
+    const std::pair<double, char> cases[] = {{0.99, '0'}, {1, '1'}, {5.7, '1'}, {5.99, '1'}, {6, '2'}, {16.9, '2'},
+                                             {17, '3'}, {57.99, '3'}, {58, '4'}, {1e9, '4'}, {0.4, '0'}, {-2, '0'}};
+    for (const auto &[power, digit] : cases)
+        EXPECT_EQ(engine::powerClassDigit(power), digit) << power;
+}
+
+TEST_F(EngineTest, PowerTableFilters)
+{
+    engine.add_argument_in_SINTOMIS_and_prob(17, true); // linked to 2 and 3
+    ASSERT_TRUE(engine.powertable_show());
+    QList<int> listed;
+    for (const auto &row : engine.powerTableRows()) {
+        listed << row.nrs;
+        EXPECT_EQ(row.pceRef.size(), 2);
+        EXPECT_EQ(row.maxpcpe, std::max(row.pc, row.pe) == std::min(row.pc, row.pe) ? 0 : std::max(row.pc, row.pe));
+    }
+    EXPECT_FALSE(listed.contains(17));  // entered
+    EXPECT_FALSE(listed.contains(14));  // patient kind, TTYPE 0
+    EXPECT_FALSE(listed.contains(542)); // never proposed
+    EXPECT_TRUE(listed.contains(16));
+    EXPECT_FALSE(engine.powerStale());
+
+    // Only the diagnoses above their cutoff or 0.01 contribute; here none after an alarm excludes them.
+    settings.power_lim = 1000000;
+    ASSERT_FALSE(engine.powertable_show());
+    EXPECT_EQ(okTexts().last(), "No more remaining powers");
+}
+
+TEST_F(EngineTest, PowerTableTakesTheSevenMostProbableDiagnoses)
+{
+    dm.runsql("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
+              "INSERT INTO DIAG (NRZ, ZIEKE, P_AFRICA, CUTOFF) SELECT x, 'Extra ' || x, 1, 0.9 FROM n");
+    dm.runsql("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
+              "INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS) SELECT x, 11, 0.5 + (x - 200) / 100.0 FROM n");
+    engine.startCase();
+    engine.add_argument_in_SINTOMIS_and_prob(12, false);
+    ASSERT_TRUE(engine.powertable_show());
+    const int evaluated = dm.get_integer("select count(distinct nrz) from powertable where pc <> 0 or pe <> 0");
+    EXPECT_EQ(evaluated, 7);
+}
+
+} // namespace
