@@ -12,6 +12,12 @@ ArrowButton::ArrowButton(QWidget *parent) : QAbstractButton(parent)
     addGoldGlow(this);
 }
 
+void ArrowButton::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
 void ArrowButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -29,11 +35,11 @@ void ArrowButton::paintEvent(QPaintEvent *)
     arrow.lineTo(headStart, shaftBottom);
     arrow.lineTo(r.left(), shaftBottom);
     arrow.closeSubpath();
-    QColor fill(218, 165, 32); // goldenrod
+    QColor fill = m_color;
     if (isDown())
         fill = fill.darker(120);
     p.setBrush(fill);
-    p.setPen(QPen(QColor(139, 101, 8), 1.5));
+    p.setPen(QPen(m_color.darker(160), 1.5));
     p.drawPath(arrow);
     if (hasFocus()) {
         p.setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DotLine));

@@ -1,13 +1,17 @@
 #pragma once
 #include <QAbstractButton>
+#include <QColor>
 
 // A clickable goldenrod arrow pointing right, with the gold glow under the mouse.
 class ArrowButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit ArrowButton(QWidget *parent = nullptr);
+    void setColor(const QColor &color);
     QSize sizeHint() const override { return {60, 57}; }
 
 protected:
+    QColor m_color{218, 165, 32}; // goldenrod
+
     void paintEvent(QPaintEvent *event) override;
 };

@@ -2,6 +2,7 @@
 #include "app/context.h"
 #include "app/modalmessages.h"
 #include "app/startwindow.h"
+#include "app/modes.h"
 #include "kb/datamodule.h"
 #include "shell/settings.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     messages.setDataModule(&dm);
     zembro::shell::Settings settings;
     Context context{dm, settings, messages, {}, {}};
+    installModes(context);
 
     StartWindow start(context);
     if (const auto refusal = start.FormCreate(QCoreApplication::applicationDirPath())) {

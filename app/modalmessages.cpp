@@ -14,6 +14,14 @@ void ModalMessages::databaseError(const QString &text)
     box.exec();
 }
 
+void ModalMessages::info(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Zembro"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("infoBox"));
+    box.exec();
+}
+
 void ModalMessages::ok(const QString &text)
 {
     MyDialog dialog(text, MyDialog::Message, QString(), QString(), *this, QApplication::activeWindow());

@@ -12,6 +12,7 @@ public:
     void setDataModule(zembro::kb::DataModule *dm) { m_dm = dm; }
 
     void databaseError(const QString &text) override;
+    void info(const QString &text) override;
     void ok(const QString &text) override;
     bool yesNo(const QString &text) override;
     void beep() override;

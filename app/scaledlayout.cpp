@@ -54,11 +54,15 @@ void ScaledLayout::setGeometry(const QRect &rect)
     const qreal fontScale = qMin(sx, sy);
     for (const Entry &e : std::as_const(m_items)) {
         const QRect &d = e.design;
-        e.item->setGeometry(QRect(rect.x() + qRound(d.x() * sx), rect.y() + qRound(d.y() * sy),
-                                  qRound(d.width() * sx), qRound(d.height() * sy)));
+        const QRect scaled(rect.x() + qRound(d.x() * sx), rect.y() + qRound(d.y() * sy), qRound(d.width() * sx),
+                           qRound(d.height() * sy));
         QWidget *w = e.item->widget();
-        if (!w)
+        if (!w) {
+            e.item->setGeometry(scaled);
             continue;
+        }
+        // The design rectangle holds whatever the widget's own size hints say.
+        w->setGeometry(scaled);
         QFont f = w->font();
         if (e.pixelSize > 0) {
             const int pixels = qMax(1, qRound(e.pixelSize * fontScale));

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "cli/casereport.h"
+
 #include "kb/datamodule.h"
 #include "kb/processlock.h"
 #include "kb/recordingmessages.h"
@@ -16,7 +18,10 @@ namespace {
 
 const char *const usageText =
     "usage: zembro-cli [--kb FILE] setup --lang EN|IT|DU|GE|FR|PO|SP|INDO "
-    "--region P_AFRICA|P_ASIA|P_AMERICA|P_TRAVEL|P_GP\n";
+    "--region P_AFRICA|P_ASIA|P_AMERICA|P_TRAVEL|P_GP\n"
+    "       zembro-cli [--kb FILE] case [--json] ITEM...\n"
+    "       zembro-cli [--kb FILE] powertable [--json] ITEM...\n"
+    "ITEM: +NRS (present), -NRS (absent) or undo (remove the last argument)\n";
 
 int usage(Streams io, const QString &why)
 {
@@ -73,6 +78,30 @@ int setup(const shell::SetupChoice &choice, OpenKb &kb, Streams io)
 
 } // namespace
 
+int runCase(const QStringList &words, const QString &kbPath, bool powerTable, Streams io)
+{
+    bool json = false;
+    std::vector<CaseItem> items;
+    for (const QString &word : words) {
+        if (word == QStringLiteral("--json")) {
+            json = true;
+            continue;
+        }
+        const std::optional<CaseItem> item = parseItem(word);
+        if (!item)
+            return usage(io, QStringLiteral("not an item: '") + word + QStringLiteral("'"));
+        items.push_back(*item);
+    }
+    OpenKb kb;
+    if (const auto refusal = shell::openKnowledgeBase(kb.dm, kbPath, kb.lock)) {
+        io.err << *refusal << '\n';
+        return KnowledgeBaseUnusable;
+    }
+    const CaseReport report = runItems(kb.dm, kb.messages, items, powerTable);
+    io.out << (json ? toJson(report) : toText(report));
+    return Success;
+}
+
 int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
 {
     QStringList args = argsIn;
@@ -86,6 +115,8 @@ int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
     if (args.isEmpty())
         return usage(io, QStringLiteral("no command"));
     const QString command = args.takeFirst();
+    if (command == QStringLiteral("case") || command == QStringLiteral("powertable"))
+        return runCase(args, kbPath, command == QStringLiteral("powertable"), io);
     if (command != QStringLiteral("setup"))
         return usage(io, QStringLiteral("unknown command '") + command + QStringLiteral("'"));
 

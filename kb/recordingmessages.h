@@ -9,13 +9,14 @@ namespace zembro::kb {
 // Records what would have been shown; answers yes/no questions from a script (default: yes).
 class RecordingMessages : public UserMessages {
 public:
-    enum class Kind { DatabaseError, Ok, YesNo };
+    enum class Kind { DatabaseError, Info, Ok, YesNo };
     struct Entry {
         Kind kind;
         QString text;
     };
 
     void databaseError(const QString &text) override;
+    void info(const QString &text) override { m_entries.push_back({Kind::Info, text}); }
     void ok(const QString &text) override;
     bool yesNo(const QString &text) override;
     void beep() override { ++m_beeps; }

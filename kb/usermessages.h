@@ -10,6 +10,8 @@ public:
     virtual ~UserMessages() = default;
     // The data layer's report of a failed statement (a plain modal box).
     virtual void databaseError(const QString &text) = 0;
+    // A plain message box, as the Bayesian window says goodbye with.
+    virtual void info(const QString &text) = 0;
     // my_ok_dialog: a message with an ok button.
     virtual void ok(const QString &text) = 0;
     // my_yn_dialog: true when the user answered yes.

@@ -4,6 +4,7 @@
 #include "kb/datamodule.h"
 
 #include <QCategoryAxis>
+#include <QGraphicsSimpleTextItem>
 #include <QChart>
 #include <QChartView>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
+#include <QtMath>
 #include <cmath>
 
 namespace zembro::review {
@@ -21,6 +23,9 @@ const QSize designSize(898, 794);
 constexpr int axisFontPixels = 12;
 constexpr int legendFontPixels = 13;
 constexpr int markerSize = 8;
+constexpr qreal labelGap = 6;   // between the plot and a step label
+constexpr qreal edgeGap = 14;   // between a step label and the chart's rounded background edge
+constexpr qreal labelAngle = -45; // rising to the right, the text ending at its point
 
 // Series1..Series6; an invalid colour keeps the chart theme's own.
 const QColor seriesColours[GraphData::maxLines] = {
@@ -59,6 +64,8 @@ GraphWindow::GraphWindow(kb::DataModule &dm, QWidget *owner)
     m_view->setRenderHint(QPainter::Antialiasing);
     m_chart->legend()->setVisible(true);
     m_chart->legend()->setAlignment(Qt::AlignTop);
+    m_baseMargins = m_chart->margins();
+    connect(m_chart, &QChart::plotAreaChanged, this, &GraphWindow::placeStepLabels);
     layout->addWidget(m_view, QRect(QPoint(0, 0), designSize));
 
     auto *stop = new QPushButton(QStringLiteral("stop"), this);
@@ -95,18 +102,29 @@ void GraphWindow::show_graphic()
         delete axis;
     }
 
+    qDeleteAll(m_stepLabels);
+    m_stepLabels.clear();
+    m_chart->setMargins(m_baseMargins);
+
+    // The step axis draws the grid at the points; the names are drawn by placeStepLabels.
     const QStringList &steps = m_data.stepLabels();
     auto *stepAxis = new QCategoryAxis;
     stepAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    stepAxis->setLabelsAngle(-45);
+    stepAxis->setLabelsVisible(false);
     stepAxis->setStartValue(-0.5);
     QStringList taken;
     for (qsizetype k = 0; k < steps.size(); ++k) {
         taken << uniqueLabel(steps[k], taken);
         stepAxis->append(taken.last(), qreal(k));
+        auto *label = new QGraphicsSimpleTextItem(steps[k], m_chart);
+        label->setRotation(labelAngle);
+        label->setZValue(1);
+        m_stepLabels << label;
     }
     stepAxis->setRange(-0.5, qMax<qsizetype>(steps.size(), 1) - 0.5);
     m_chart->addAxis(stepAxis, Qt::AlignBottom);
+    for (QGraphicsSimpleTextItem *label : std::as_const(m_stepLabels))
+        label->setBrush(stepAxis->labelsBrush()); // the theme's, known once the axis is in the chart
 
     auto *logOddsAxis = new QCategoryAxis;
     logOddsAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -150,6 +168,49 @@ void GraphWindow::scaleChartFonts()
     for (QAbstractAxis *axis : m_chart->axes())
         axis->setLabelsFont(scaled(axis->labelsFont(), axisFontPixels));
     m_chart->legend()->setFont(scaled(m_chart->legend()->font(), legendFontPixels));
+    for (QGraphicsSimpleTextItem *label : std::as_const(m_stepLabels))
+        label->setFont(scaled(label->font(), axisFontPixels));
+    placeStepLabels();
+}
+
+// Hangs each step name below its point, its end at the point, and widens the chart's bottom and
+// left margins until every name fits inside the window.
+void GraphWindow::placeStepLabels()
+{
+    const QRectF plot = m_chart->plotArea();
+    const qsizetype count = m_stepLabels.size();
+    if (count == 0 || plot.width() <= 0)
+        return;
+    const qreal diagonal = std::cos(qDegreesToRadians(labelAngle));
+    const QMargins margins = m_chart->margins();
+    const qreal chartWidth = m_chart->size().width();
+    const qreal axisLeft = plot.left() - margins.left();                      // room of the log-odds axis
+    const qreal axisBelow = m_chart->size().height() - plot.bottom() - margins.bottom(); // of the step axis
+    const qreal plotRight = chartWidth - plot.right();
+
+    qreal neededBelow = 0;
+    qreal neededLeft = m_baseMargins.left();
+    for (qsizetype k = 0; k < count; ++k) {
+        QGraphicsSimpleTextItem *label = m_stepLabels[k];
+        const QRectF r = label->boundingRect();
+        const qreal position = (k + 0.5) / count; // of the point across the plot
+        const QPointF end(plot.left() + position * plot.width(), plot.bottom() + labelGap + 0.36 * r.height());
+        label->setTransformOriginPoint(r.width(), r.height() / 2);
+        label->setPos(end - QPointF(r.width(), r.height() / 2));
+
+        // How far the rotated text reaches down and left of its end.
+        const qreal reach = diagonal * (r.width() + r.height() / 2);
+        neededBelow = qMax(neededBelow, end.y() - plot.bottom() + reach + edgeGap);
+        // The left margin that puts this point at least `reach` from the chart's left edge.
+        const qreal left =
+            (reach + edgeGap - axisLeft - position * (chartWidth - axisLeft - plotRight)) / (1 - position);
+        neededLeft = qMax(neededLeft, left);
+    }
+    QMargins wanted = m_baseMargins;
+    wanted.setBottom(qMax(m_baseMargins.bottom(), qCeil(neededBelow - axisBelow)));
+    wanted.setLeft(qCeil(neededLeft));
+    if (wanted != margins)
+        m_chart->setMargins(wanted); // lays the chart out again, which calls back here
 }
 
 } // namespace zembro::review

@@ -2,9 +2,12 @@
 #include "review/graphdata.h"
 
 #include <QDialog>
+#include <QList>
+#include <QMargins>
 
 class QChart;
 class QChartView;
+class QGraphicsSimpleTextItem;
 
 namespace zembro::kb {
 class DataModule;
@@ -26,11 +29,14 @@ private:
     // show_graphic: rebinds the chart to the step tables just prepared.
     void show_graphic();
     void scaleChartFonts();
+    void placeStepLabels();
 
     GraphData m_data;
     QString m_priorLabel;
     QChart *m_chart;
     QChartView *m_view;
+    QMargins m_baseMargins;
+    QList<QGraphicsSimpleTextItem *> m_stepLabels; // drawn by us: the axis centres rotated labels
 };
 
 } // namespace zembro::review

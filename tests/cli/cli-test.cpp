@@ -4,10 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace zembro;
 
@@ -133,6 +138,77 @@ TEST(Cli, RunningProgramLocksOutOthersUntilKilled)
     r = cli(args);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(scalarText(kb, "PRAGMA integrity_check"), "ok");
+}
+
+} // namespace
+
+namespace {
+
+QJsonObject caseJson(const QString &kb, const QStringList &items, const char *command = "case")
+{
+    const CliRun r = cli(QStringList{"--kb", kb, QString::fromLatin1(command), "--json"} + items);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    return doc.object();
+}
+
+TEST(CliCase, ReportsStepsMessagesDiagnosesAndDiagnosid)
+{
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    // Fever present, the smear absent, fever again (refused), then one undo too many.
+    const QJsonObject fresh = caseJson(kb, {});
+    EXPECT_TRUE(fresh["steps"].toArray().isEmpty());
+    EXPECT_TRUE(fresh["diagnosid"].isNull());
+
+    const QJsonObject state = caseJson(kb, {"-27", "+1", "+1", "undo", "undo", "undo"});
+    EXPECT_TRUE(state["steps"].toArray().isEmpty());
+    const QJsonArray messages = state["messages"].toArray();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].toString(), "No argument to remove");
+    // DIAGNOSID keeps the set of the present argument once entered.
+    EXPECT_FALSE(state["diagnosid"].toArray().isEmpty());
+
+    const QJsonObject one = caseJson(kb, {"+1"});
+    const QJsonArray steps = one["steps"].toArray();
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_EQ(steps[0].toObject()["nrs"].toInt(), 1);
+    EXPECT_TRUE(steps[0].toObject()["present"].toBool());
+    const QJsonArray diagnoses = one["diagnoses"].toArray();
+    ASSERT_FALSE(diagnoses.isEmpty());
+    double previous = 1e300, total = 0;
+    for (const QJsonValue &v : diagnoses) {
+        const QJsonObject d = v.toObject();
+        EXPECT_LE(d["logodds"].toDouble(), previous);
+        previous = d["logodds"].toDouble();
+        EXPECT_NEAR(d["percent"].toDouble(), 100.0 / (1.0 + std::pow(10.0, -previous)), 1e-9);
+        total += d["percent"].toDouble();
+    }
+    EXPECT_NEAR(total, 100.0, 1.0);
+}
+
+TEST(CliCase, PowerTableInDisplayOrder)
+{
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    const QJsonObject state = caseJson(kb, {"+1", "+2"}, "powertable");
+    const QJsonArray rows = state["powertable"].toArray();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const char *key : {"nrz", "zieke", "nrs", "sympe", "pc", "pe", "pce_ref", "maxpcpe", "espr1"})
+        EXPECT_TRUE(rows[0].toObject().contains(key)) << key;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i - 1].toObject()["espr1"].toDouble(), rows[i].toObject()["espr1"].toDouble());
+}
+
+TEST(CliCase, WordsThatAreNotItemsExitTwo)
+{
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    for (const char *word : {"1", "+", "+x", "--verbose", "redo", "+-1"})
+        EXPECT_EQ(cli({"--kb", kb, "case", word}).status, 2) << word;
+    EXPECT_EQ(cli({"--kb", dir.path() + "/none.IB", "case", "+1"}).status, 3);
 }
 
 } // namespace

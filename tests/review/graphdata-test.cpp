@@ -81,6 +81,7 @@ struct StepCase {
     int firstColumn;      // PRO column of the first point
     QString firstLabel;
 };
+void PrintTo(const StepCase &c, std::ostream *os) { *os << c.name; }
 
 class StepWindow : public GraphDataTest, public testing::WithParamInterface<StepCase> {};
 
@@ -128,6 +129,7 @@ struct DiagnosisCase {
     std::map<int, double> current; // nrz -> log-odds after the one entered argument
     std::vector<int> charted;
 };
+void PrintTo(const DiagnosisCase &c, std::ostream *os) { *os << c.name; }
 
 class ChartedDiagnoses : public GraphDataTest, public testing::WithParamInterface<DiagnosisCase> {};
 

@@ -1,0 +1,452 @@
+#include "bayes/expertwindow.h"
+
+#include "app/arrowbutton.h"
+#include "app/glow.h"
+#include "app/gridmodel.h"
+#include "app/matchdelegate.h"
+#include "app/modal.h"
+#include "app/scaledlayout.h"
+#include "kb/datamodule.h"
+#include "kb/usermessages.h"
+#include "review/graphwindow.h"
+#include "shell/settings.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using zembro::engine::EntryResult;
+
+namespace {
+
+const QColor presentGreen(0, 140, 0);
+const QColor absentRed(200, 0, 0);
+
+QTableView *grid(QWidget *parent, const char *name, GridModel *model)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    return view;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    addGoldGlow(b);
+    return b;
+}
+
+} // namespace
+
+ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
+    : QDialog(owner), m_context(context), m_engine(context.dm, context.settings),
+      m_arguments(context.dm, context.settings)
+{
+    zembro::kb::DataModule &dm = m_context.dm;
+    setObjectName(QStringLiteral("expert2_f"));
+    setWindowTitle(QStringLiteral("BAYESIAN"));
+    auto *layout = new ScaledLayout(QSize(1111, 571), this);
+
+    auto *title = new QLabel(dm.lang_string(336), this);
+    title->setObjectName(QStringLiteral("Label12"));
+    setDesignFontSize(title, 30);
+    title->setStyleSheet(QStringLiteral("color: #B8860B; font-weight: bold;"));
+    layout->addWidget(title, QRect(24, 4, 370, 44));
+
+    auto *categories = new QGroupBox(this);
+    categories->setObjectName(QStringLiteral("GroupBox1"));
+    auto *categoryGrid = new QGridLayout(categories);
+    categoryGrid->setContentsMargins(6, 2, 6, 2);
+    categoryGrid->setVerticalSpacing(0);
+    const int captions[6] = {544, 50, 47, 49, 48, 51};
+    for (int i = 0; i < 6; ++i) {
+        m_categories[i] = new QRadioButton(dm.lang_string(captions[i]), categories);
+        m_categories[i]->setObjectName(QStringLiteral("RadioButton") + QString::number(i + 1));
+        setDesignFontSize(m_categories[i], 12);
+        categoryGrid->addWidget(m_categories[i], i / 2, i % 2);
+        connect(m_categories[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                RadioButtonChange(i);
+        });
+    }
+    layout->addWidget(categories, QRect(24, 48, 297, 76));
+
+    m_argumentModel = new GridModel({dm.lang_string(556).toUpper()}, this);
+    m_argumentGrid = grid(this, "TMSFMXGrid1", m_argumentModel);
+    m_match = new MatchDelegate(m_argumentGrid);
+    m_argumentGrid->setItemDelegate(m_match);
+    m_argumentGrid->installEventFilter(this);
+    layout->addWidget(m_argumentGrid, QRect(24, 128, 297, 265));
+    connect(m_argumentGrid, &QTableView::doubleClicked, this, [this] { TriangleClick(true); });
+
+    auto *green = new ArrowButton(this);
+    green->setObjectName(QStringLiteral("RadiantArrow1"));
+    green->setColor(QColor(34, 160, 34));
+    green->setToolTip(dm.lang_string(33));
+    layout->addWidget(green, QRect(328, 128, 64, 60));
+    auto *red = new ArrowButton(this);
+    red->setObjectName(QStringLiteral("RadiantArrow2"));
+    red->setColor(QColor(210, 30, 30));
+    layout->addWidget(red, QRect(328, 224, 64, 60));
+    connect(green, &ArrowButton::clicked, this, [this] { TriangleClick(true); });
+    connect(red, &ArrowButton::clicked, this, [this] { TriangleClick(false); });
+
+    m_enteredModel = new GridModel({dm.lang_string(33).toUpper()}, this);
+    m_enteredGrid = grid(this, "TMSFMXGrid2", m_enteredModel);
+    m_enteredGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_enteredGrid->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_enteredGrid, QRect(408, 64, 313, 326));
+
+    m_diagnosisModel = new GridModel({dm.lang_string(560), dm.lang_string(59)}, this);
+    m_diagnosisGrid = grid(this, "TMSFMXGrid3", m_diagnosisModel);
+    m_diagnosisGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_diagnosisGrid->setFocusPolicy(Qt::NoFocus);
+    m_diagnosisGrid->horizontalHeader()->resizeSection(0, 80);
+    layout->addWidget(m_diagnosisGrid, QRect(760, 64, 321, 329));
+
+    m_powerModel = new GridModel({dm.lang_string(59), dm.lang_string(72), QStringLiteral("PC"), QStringLiteral("PE"),
+                                  QStringLiteral("PC/PE")},
+                                 this);
+    m_powerGrid = grid(this, "TMSFMXGrid4", m_powerModel);
+    m_powerGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_powerGrid->hide();
+    QHeaderView *powerHeader = m_powerGrid->horizontalHeader();
+    powerHeader->setSectionResizeMode(0, QHeaderView::Stretch);
+    powerHeader->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (int c = 2; c < 5; ++c)
+        powerHeader->setSectionResizeMode(c, QHeaderView::Fixed);
+    powerHeader->resizeSection(2, 56);
+    powerHeader->resizeSection(3, 56);
+    powerHeader->resizeSection(4, 64);
+    powerHeader->setStretchLastSection(false);
+    layout->addWidget(m_powerGrid, QRect(400, 56, 729 - 24, 377));
+    connect(m_powerGrid, &QTableView::clicked, this, &ExpertWindow::PowerTableCellClick);
+
+    m_zoek = new QLabel(this);
+    m_zoek->setObjectName(QStringLiteral("zoek"));
+    setDesignFontSize(m_zoek, 16);
+    m_zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    layout->addWidget(m_zoek, QRect(24, 416, 297, 26));
+
+    m_hint = new QLabel(dm.lang_string(581), this);
+    m_hint->setObjectName(QStringLiteral("Label13"));
+    m_hint->setWordWrap(true);
+    setDesignFontSize(m_hint, 12);
+    auto *fade = new QGraphicsOpacityEffect(m_hint);
+    m_hint->setGraphicsEffect(fade);
+    m_blink = new QPropertyAnimation(fade, "opacity", this);
+    m_blink->setDuration(4000);
+    m_blink->setKeyValueAt(0, 0.0);
+    m_blink->setKeyValueAt(0.5, 1.0);
+    m_blink->setKeyValueAt(1, 0.0);
+    m_blink->setLoopCount(-1);
+    layout->addWidget(m_hint, QRect(24, 446, 297, 44));
+
+    m_removeButton = button(this, "Knop38", dm.lang_string(552));
+    m_removeButton->hide();
+    layout->addWidget(m_removeButton, QRect(408, 400, 200, 32));
+    connect(m_removeButton, &QPushButton::clicked, this, &ExpertWindow::Knop38Click);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->hide();
+    layout->addWidget(m_progress, QRect(760, 440, 321, 20));
+
+    m_powerButton = button(this, "Knop78", dm.lang_string(535));
+    m_powerButton->setEnabled(false);
+    layout->addWidget(m_powerButton, QRect(24, 510, 180, 40));
+    connect(m_powerButton, &QPushButton::clicked, this, &ExpertWindow::Knop78Click);
+
+    QPushButton *patterns = button(this, "Button2", dm.lang_string(15).toUpper());
+    QPushButton *lecture = button(this, "Button4", dm.lang_string(335).toUpper());
+    const auto modeButton = [&](QPushButton *b, Mode mode, QRect where) {
+        const bool available = m_context.modeAvailable && m_context.modeAvailable(mode);
+        b->setEnabled(available);
+        layout->addWidget(b, where);
+        connect(b, &QPushButton::clicked, this, [this, mode] {
+            if (m_building)
+                return;
+            QDialog *window = m_context.createMode(mode, this);
+            hide();
+            runModal(*window);
+            delete window;
+            show();
+        });
+    };
+    modeButton(patterns, Mode::Patterns, QRect(224, 510, 170, 40));
+    modeButton(lecture, Mode::Lecture, QRect(414, 510, 170, 40));
+
+    QPushButton *graph = button(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
+    graph->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    layout->addWidget(graph, QRect(604, 510, 170, 40));
+    connect(graph, &QPushButton::clicked, this, &ExpertWindow::openGraph);
+
+    QPushButton *exit = button(this, "Comando17", QStringLiteral("EXIT"));
+    layout->addWidget(exit, QRect(960, 510, 121, 40));
+    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    resize(1111, 571);
+
+    // FormCreate: a fresh case on the first category.
+    m_categories[0]->setChecked(true);
+    m_engine.startCase();
+    refreshEntered();
+    refreshDiagnoses();
+    m_zoek->clear();
+    startHint(true);
+    m_argumentGrid->setFocus();
+}
+
+void ExpertWindow::RadioButtonChange(int button)
+{
+    m_arguments.setCategory(button);
+    m_zoek->clear();
+    refreshArgumentList();
+    m_argumentGrid->setFocus();
+}
+
+void ExpertWindow::refreshArgumentList()
+{
+    m_argumentRows = m_arguments.rows();
+    std::vector<GridModel::Row> rows;
+    rows.reserve(m_argumentRows.size());
+    for (const auto &r : m_argumentRows)
+        rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
+    m_match->setMatch(m_arguments.searchText());
+    m_zoek->setText(m_arguments.searchText());
+    m_argumentModel->setRows(std::move(rows));
+    if (!m_argumentRows.empty())
+        m_argumentGrid->setCurrentIndex(m_argumentModel->index(0, 0));
+}
+
+void ExpertWindow::refreshEntered()
+{
+    std::vector<GridModel::Row> rows;
+    for (const auto &e : m_engine.enteredArguments())
+        rows.push_back({GridModel::Cell{e.name, e.present ? presentGreen : absentRed, {}, Qt::AlignLeft | Qt::AlignVCenter}});
+    m_enteredModel->setRows(std::move(rows));
+}
+
+void ExpertWindow::refreshDiagnoses()
+{
+    std::vector<GridModel::Row> rows;
+    for (const auto &d : m_engine.diagnosisList())
+        rows.push_back({GridModel::Cell{QString::number(d.percent, 'f', 2), {}, {}, Qt::AlignRight | Qt::AlignVCenter},
+                        GridModel::Cell{d.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
+    m_diagnosisModel->setRows(std::move(rows));
+}
+
+void ExpertWindow::refreshPowerTable()
+{
+    m_powerRows = m_engine.powerTableRows();
+    std::vector<GridModel::Row> rows;
+    for (const auto &p : m_powerRows) {
+        QPixmap picture;
+        picture.loadFromData(p.picture);
+        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+        rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                        GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                        GridModel::Cell{p.pc, presentGreen, {}, right}, GridModel::Cell{p.pe, absentRed, {}, right},
+                        GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
+    }
+    m_powerModel->setRows(std::move(rows));
+}
+
+void ExpertWindow::startHint(bool on)
+{
+    m_hint->setVisible(on);
+    if (on)
+        m_blink->start();
+    else
+        m_blink->stop();
+}
+
+void ExpertWindow::enterArgument(int nrs, bool plus)
+{
+    if (m_building)
+        return;
+    if (m_engine.add_argument_in_SINTOMIS_and_prob(nrs, plus) == EntryResult::Entered) {
+        m_removeButton->setVisible(!m_powerView);
+        refreshDiagnoses();
+    }
+    refreshEntered();
+    m_arguments.reset();
+    refreshArgumentList();
+    m_argumentGrid->setFocus();
+    startHint(!m_powerView);
+    m_powerButton->setEnabled(m_engine.stepCount() > 0);
+}
+
+void ExpertWindow::TriangleClick(bool plus)
+{
+    const QModelIndex current = m_argumentGrid->currentIndex();
+    if (!current.isValid() || current.row() >= static_cast<int>(m_argumentRows.size()))
+        return;
+    enterArgument(m_argumentRows[static_cast<size_t>(current.row())].nrs, plus);
+}
+
+void ExpertWindow::PowerTableCellClick(const QModelIndex &index)
+{
+    // PC column: the argument present; PE column: absent.
+    if (!index.isValid() || (index.column() != 2 && index.column() != 3) ||
+        index.row() >= static_cast<int>(m_powerRows.size()))
+        return;
+    enterArgument(m_powerRows[static_cast<size_t>(index.row())].nrs, index.column() == 2);
+}
+
+void ExpertWindow::Knop78Click()
+{
+    if (m_building)
+        return;
+    if (m_powerView) {
+        m_powerView = false;
+        m_powerGrid->hide();
+        m_enteredGrid->show();
+        m_diagnosisGrid->show();
+        m_powerButton->setText(m_context.dm.lang_string(535));
+        startHint(true);
+        m_removeButton->setVisible(m_engine.stepCount() > 0);
+    } else {
+        m_powerView = true;
+        if (m_engine.powerStale()) {
+            // Pending events run while the table is built; m_building holds off other input.
+            m_building = true;
+            m_progress->setValue(0);
+            m_progress->show();
+            m_engine.powertable_show([this](int percent) {
+                m_progress->setValue(percent);
+                QCoreApplication::processEvents();
+            });
+            m_progress->hide();
+            m_building = false;
+            refreshPowerTable();
+        }
+        m_enteredGrid->hide();
+        m_diagnosisGrid->hide();
+        m_powerGrid->show();
+        m_powerButton->setText(m_context.dm.lang_string(557));
+        startHint(false);
+        m_removeButton->hide();
+    }
+    m_argumentGrid->setFocus();
+}
+
+void ExpertWindow::Knop38Click()
+{
+    if (m_building || !m_engine.removeLastArgument())
+        return;
+    refreshEntered();
+    if (m_engine.stepCount() == 0) {
+        m_removeButton->hide();
+        m_powerButton->setEnabled(false);
+        startHint(true);
+    }
+    refreshDiagnoses();
+    m_argumentGrid->setFocus();
+}
+
+void ExpertWindow::openGraph()
+{
+    if (m_building)
+        return;
+    zembro::review::GraphWindow graph(m_context.dm, this);
+    hide();
+    runModal(graph);
+    show();
+}
+
+bool ExpertWindow::handleListKey(QKeyEvent *key)
+{
+    const int row = m_argumentGrid->currentIndex().row();
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+        m_arguments.backspace();
+        break;
+    case Qt::Key_Escape:
+        m_arguments.reset();
+        startHint(!m_powerView);
+        break;
+    case Qt::Key_Up:
+        if (row > 0) {
+            m_argumentGrid->setCurrentIndex(m_argumentModel->index(row - 1, 0));
+            return true;
+        }
+        m_arguments.searchAgain();
+        break;
+    case Qt::Key_Down:
+        if (row + 1 < m_argumentModel->rowCount()) {
+            m_argumentGrid->setCurrentIndex(m_argumentModel->index(row + 1, 0));
+            return true;
+        }
+        m_arguments.searchAgain();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true; // entered on key release
+    default: {
+        const QString letters = key->text();
+        if (letters.isEmpty() || !letters.at(0).isPrint())
+            return false; // left to the grid
+        if (!m_arguments.type(letters)) {
+            m_zoek->setText(m_arguments.searchText());
+            return true;
+        }
+        break;
+    }
+    }
+    refreshArgumentList();
+    return true;
+}
+
+bool ExpertWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_argumentGrid) {
+        if (event->type() == QEvent::KeyPress)
+            return handleListKey(static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+                TriangleClick(true);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ExpertWindow::reject()
+{
+    // Escape belongs to the quick search; the window closes with EXIT or its close box.
+    if (m_argumentGrid->hasFocus())
+        return;
+    close();
+}
+
+void ExpertWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_building) {
+        event->ignore();
+        return;
+    }
+    m_context.messages.info(m_context.dm.lang_string(543));
+    event->accept();
+    done(QDialog::Accepted);
+}

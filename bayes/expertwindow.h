@@ -1,0 +1,73 @@
+#pragma once
+#include "app/context.h"
+#include "bayes/argumentlist.h"
+#include "engine/bayesengine.h"
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QPropertyAnimation;
+class GridModel;
+class MatchDelegate;
+class ArrowButton;
+
+// The Bayesian calculator window (expert2_f): arguments entered present or absent move the
+// probabilities of every diagnosis; the power table tells what to ask next.
+class ExpertWindow : public QDialog {
+    Q_OBJECT
+public:
+    ExpertWindow(Context &context, QWidget *owner);
+
+    // Enters the argument list's current row (TriangleClick): present or absent.
+    void TriangleClick(bool plus);
+    void Knop78Click();
+    void Knop38Click();
+    bool isBuildingPowerTable() const { return m_building; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void RadioButtonChange(int button);
+    void enterArgument(int nrs, bool plus);
+    bool handleListKey(QKeyEvent *key);
+    void refreshArgumentList();
+    void refreshEntered();
+    void refreshDiagnoses();
+    void refreshPowerTable();
+    void startHint(bool on);
+    void openGraph();
+    void PowerTableCellClick(const QModelIndex &index);
+
+    Context &m_context;
+    zembro::engine::BayesEngine m_engine;
+    zembro::bayes::ArgumentList m_arguments;
+    std::vector<zembro::bayes::ArgumentRow> m_argumentRows;
+    std::vector<zembro::engine::PowerRow> m_powerRows;
+    bool m_powerView = false;
+    bool m_building = false;
+
+    std::array<QRadioButton *, 6> m_categories{};
+    QTableView *m_argumentGrid;
+    QTableView *m_enteredGrid;
+    QTableView *m_diagnosisGrid;
+    QTableView *m_powerGrid;
+    GridModel *m_argumentModel;
+    GridModel *m_enteredModel;
+    GridModel *m_diagnosisModel;
+    GridModel *m_powerModel;
+    MatchDelegate *m_match;
+    QLabel *m_zoek;
+    QLabel *m_hint;
+    QPropertyAnimation *m_blink;
+    QPushButton *m_powerButton;
+    QPushButton *m_removeButton;
+    QProgressBar *m_progress;
+};

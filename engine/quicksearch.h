@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+namespace zembro::kb {
+class DataModule;
+}
+
+namespace zembro::engine {
+
+// The quick search of a list: typed letters narrow a table's rows to the names that contain
+// them, ranked through the scratch column TELLER by where the match starts.
+class QuickSearch {
+public:
+    QuickSearch(kb::DataModule &dm, QString table, QString nameColumn = QStringLiteral("sympe"));
+
+    // Marks the matching rows with the 1-based position of the text in their upper-cased name
+    // and clears TELLER elsewhere; false, with nothing changed, when no row matches.
+    bool mark(const QString &text);
+
+    // The condition and order that list the marked rows, to append to a list's base query.
+    QString markedClause() const;
+
+private:
+    kb::DataModule &m_dm;
+    QString m_table;
+    QString m_nameColumn;
+};
+
+// Text up to (not including) the first "ORDER", found case-insensitively: the base a search
+// condition is appended to.
+QString cutBeforeOrder(const QString &query);
+
+} // namespace zembro::engine
