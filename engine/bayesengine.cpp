@@ -187,10 +187,10 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
                     S(" Double precision,  cont_sens Float,  PREV_OLD Double precision,  P1 Double precision,  P2 "
                       "Double precision,  FAKTOR Double precision,  SOMPR Double precision,  PREV_NEW Double "
                       "precision,  FALSI Double precision,  CONDDAO Double precision )"));
-        // The write-back looks rows up by NRZ; the index keeps that linear in the diagnoses.
-        m_dm.runsql(S("CREATE INDEX MYRELATED_NRZ ON MYRELATED (NRZ)"));
         m_dm.runsql(S("INSERT INTO MYRELATED (NRZ, NRZNOT,") + OLD + S(",") + LPN + S(",") + NEW +
                     S(", cont_sens, PREV_OLD, P1, P2, FAKTOR, SOMPR, PREV_NEW, FALSI, CONDDAO) select * from work_view"));
+        // The write-back looks rows up by NRZ; the index keeps that linear in the diagnoses.
+        m_dm.runsql(S("CREATE INDEX MYRELATED_NRZ ON MYRELATED (NRZ)"));
         m_dm.drop_view(S("work_view"));
         m_dm.drop_view(S("asso_view"));
 
@@ -245,9 +245,9 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
         m_dm.runsql(S("update myrelated SET ") + NEW + S(" =lg10(CONDDAO) where ((cont_sens is null) and (CONDDAO>0))"));
         m_dm.runsql(S("update myrelated SET ") + NEW +
                     S(" =lg10(0.0000000000001) where ((cont_sens is null) and (CONDDAO<=0))"));
-        m_dm.runsql(S("update Probabilita AS P SET ") + NEW + S("=(select M.") + NEW +
-                    S(" from myrelated M WHERE P.NRZ=M.NRZ), ") + LPN + S("=(select M.") + LPN +
-                    S(" from myrelated M WHERE P.NRZ=M.NRZ)"));
+        // Each row takes its values from the MYRELATED row of its diagnosis, read in one join.
+        m_dm.runsql(S("update Probabilita AS P SET ") + NEW + S("=M.") + NEW + S(", ") + LPN + S("=M.") + LPN +
+                    S(" from myrelated M WHERE P.NRZ=M.NRZ"));
 
         if (present) {
             if (!m_dm.TableExists(S("DIAGNOSID")))

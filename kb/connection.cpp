@@ -27,6 +27,9 @@ Connection Connection::open(const std::string &path, Mode mode)
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
     registerSqlFunctions(raw);
+    // A case rewrites its whole probability table at every step: keep it and its work tables
+    // in memory rather than re-reading pages (the default cache is 2 MiB).
+    sqlite3_exec(raw, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     return db;
 }
 

@@ -44,7 +44,8 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
                                  "stop:0 #0b1a3a, stop:1 #13335c); }"
                                  "QPushButton { color: #DAA520; background: #10244a; "
                                  "border: 1px solid #DAA520; border-radius: 6px; }"
-                                 "QPushButton:focus { border: 2px solid #FFD700; }"));
+                                 "QPushButton:focus { border: 2px solid #FFD700; }"
+                                 "QPushButton:disabled { color: #6b7380; border: 1px solid #3a4560; }"));
     auto *layout = new ScaledLayout(QSize(864, 643), this);
 
     auto *title = new QLabel(QStringLiteral("ZEMBRO"), this);

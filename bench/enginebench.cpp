@@ -1,0 +1,199 @@
+// zembro-bench: the engine's operations on real SQLite files, against an in-memory floor.
+#include "engine/bayesengine.h"
+#include "kb/datamodule.h"
+#include "kb/recordingmessages.h"
+#include "kb/statement.h"
+#include "shell/settings.h"
+#include "shell/setuplogic.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace zembro;
+
+namespace {
+
+// One knowledge base copied to a scratch folder, set up for English and Africa.
+struct Base {
+    QTemporaryDir dir;
+    kb::RecordingMessages messages;
+    kb::DataModule dm{messages};
+    shell::Settings settings;
+    std::vector<int> arguments; // ordinary arguments with associations, by NRS
+
+    explicit Base(const QString &source)
+    {
+        const QString path = dir.filePath(QStringLiteral("ZEMBRO_VII.IB"));
+        QFile::copy(source, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        dm.attach(kb::Connection::open(path.toStdString()));
+        dm.connection().exec("PRAGMA synchronous = NORMAL");
+        shell::readLimits(dm, settings);
+        shell::confirmSetup(dm, settings, {0, 0, false});
+        dm.forEachRow(QStringLiteral("select s.nrs from sym s where s.ttype > 1 and s.alarm = 0 and s.expand = 0 and "
+                                     "exists (select 1 from assocdata a join diag d on d.nrz = a.nrz where a.nrs = s.nrs) "
+                                     "and not exists (select 1 from excludes e where e.nrs = s.nrs or e.nrsexclude = s.nrs) "
+                                     "and not exists (select 1 from implies i where i.nrs = s.nrs or i.nrsimplies = s.nrs) "
+                                     "order by s.nrs"),
+                      [&](const kb::Statement &r) { arguments.push_back(r.columnInt(0)); });
+    }
+    void check(benchmark::State &state)
+    {
+        if (!messages.databaseErrors().isEmpty())
+            state.SkipWithError(messages.databaseErrors().first().toStdString().c_str());
+    }
+};
+
+std::map<std::string, std::unique_ptr<Base>> bases;
+
+void setupRebuild(benchmark::State &state, Base *base)
+{
+    for (auto _ : state)
+        shell::confirmSetup(base->dm, base->settings, {0, 0, false});
+    base->check(state);
+}
+
+// A case with three arguments entered; the timed step is the fourth.
+void update(benchmark::State &state, Base *base, bool present)
+{
+    engine::BayesEngine engine(base->dm, base->settings);
+    engine.startCase();
+    const auto &args = base->arguments;
+    for (size_t i = 0; i < 3; ++i)
+        engine.add_argument_in_SINTOMIS_and_prob(args[i], false);
+    const int nrs = args[args.size() / 2];
+    for (auto _ : state) {
+        engine.add_argument_in_SINTOMIS_and_prob(nrs, present);
+        state.PauseTiming();
+        engine.removeLastArgument();
+        state.ResumeTiming();
+    }
+    base->check(state);
+}
+
+void tenArgumentCase(benchmark::State &state, Base *base)
+{
+    engine::BayesEngine engine(base->dm, base->settings);
+    const auto &args = base->arguments;
+    for (auto _ : state) {
+        engine.startCase();
+        for (size_t i = 0; i < 10; ++i)
+            engine.add_argument_in_SINTOMIS_and_prob(args[(i * 7) % args.size()], i % 2 == 0);
+    }
+    base->check(state);
+}
+
+void powerTable(benchmark::State &state, Base *base)
+{
+    engine::BayesEngine engine(base->dm, base->settings);
+    engine.startCase();
+    const auto &args = base->arguments;
+    engine.add_argument_in_SINTOMIS_and_prob(args[0], true);
+    engine.add_argument_in_SINTOMIS_and_prob(args[args.size() / 3], true);
+    for (auto _ : state)
+        engine.powertable_show();
+    base->check(state);
+}
+
+// The same present update as plain arithmetic on numbers already in memory: the floor that
+// shows what the statements cost.
+void inMemoryFloor(benchmark::State &state, Base *base)
+{
+    engine::BayesEngine engine(base->dm, base->settings);
+    engine.startCase();
+    const auto &args = base->arguments;
+    const int nrs = args[args.size() / 2];
+    std::vector<int> nrz;
+    std::vector<double> logodds;
+    base->dm.forEachRow(QStringLiteral("select nrz, pro1 from probabilita"), [&](const kb::Statement &r) {
+        nrz.push_back(r.columnInt(0));
+        logodds.push_back(r.columnDouble(1));
+    });
+    std::map<int, double> sens;
+    base->dm.forEachRow(QStringLiteral("select nrz, cont_sens from assocdata where nrs=%1").arg(nrs),
+                        [&](const kb::Statement &r) { sens[r.columnInt(0)] = r.columnDouble(1); });
+    const double comune = base->dm.get_float(QStringLiteral("select comune from sym where nrs=%1").arg(nrs));
+    std::vector<double> s(nrz.size(), -1), result(nrz.size());
+    for (size_t i = 0; i < nrz.size(); ++i)
+        if (auto it = sens.find(nrz[i]); it != sens.end())
+            s[i] = it->second;
+    for (auto _ : state) {
+        double p1 = 0, sompr = 0, p2 = 0;
+        std::vector<double> prev(nrz.size());
+        for (size_t i = 0; i < nrz.size(); ++i) {
+            prev[i] = 1 / (1 + std::pow(10.0, -logodds[i]));
+            if (s[i] >= 0) {
+                p1 += prev[i];
+                sompr += prev[i] * s[i];
+            }
+        }
+        for (size_t i = 0; i < nrz.size(); ++i) {
+            if (s[i] < 0)
+                continue;
+            double falsi = (sompr - s[i] * prev[i] + (1 - p1) * comune) / (1 - prev[i]);
+            if (falsi <= 0)
+                falsi = 0.00001;
+            result[i] = logodds[i] + std::log10(s[i] / falsi);
+            p2 += 1 / (1 + std::pow(10.0, -result[i]));
+        }
+        const float faktor = static_cast<float>((1 - p2) / (1 - p1));
+        for (size_t i = 0; i < nrz.size(); ++i) {
+            if (s[i] >= 0)
+                continue;
+            const double q = prev[i] * faktor;
+            result[i] = q < 1 && q > 0 ? std::log10(q / (1 - q)) : -13;
+        }
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // Bases as NAME=FILE words before the benchmark options; the seed base by default.
+    std::vector<std::pair<std::string, QString>> named;
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString word = QString::fromLocal8Bit(argv[i]);
+        if (!word.startsWith(QLatin1Char('-')) && word.contains(QLatin1Char('=')))
+            named.emplace_back(word.section(QLatin1Char('='), 0, 0).toStdString(), word.section(QLatin1Char('='), 1));
+        else
+            rest.push_back(argv[i]);
+    }
+    if (named.empty())
+        named.emplace_back("seed", QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ZEMBRO_VII.IB")));
+    for (const auto &[name, file] : named) {
+        if (!QFile::exists(file)) {
+            std::fprintf(stderr, "zembro-bench: no knowledge base %s\n", qPrintable(file));
+            return 2;
+        }
+        Base *base = (bases[name] = std::make_unique<Base>(file)).get();
+        const auto add = [&](const char *what, auto fn) {
+            benchmark::RegisterBenchmark((std::string(what) + "/" + name).c_str(), fn, base)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        };
+        add("setup_rebuild", setupRebuild);
+        add("present_update", [](benchmark::State &s, Base *b) { update(s, b, true); });
+        add("absent_update", [](benchmark::State &s, Base *b) { update(s, b, false); });
+        add("present_update_in_memory_floor", inMemoryFloor);
+        add("ten_argument_case", tenArgumentCase);
+        add("power_table", powerTable);
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
