@@ -2,6 +2,7 @@
 
 #include "kb/vocabulary.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -131,6 +132,81 @@ void checkRequiredRows(const TsvTable &table, const QString &column, const QStri
             errors.push_back({table.fileName(), 0, S("row ") + name + S(" missing")});
 }
 
+// Rules that span files: what the consultation needs of a startable diagnosis, and that every
+// finding and group is reachable.
+void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors)
+{
+    const TsvTable &diagnoses = sources.table(S("diagnoses.tsv"));
+    const TsvTable &arguments = sources.table(S("arguments.tsv"));
+    const TsvTable &associations = sources.table(S("associations.tsv"));
+    const TsvTable &excludes = sources.table(S("excludes.tsv"));
+    const TsvTable &expands = sources.table(S("expands.tsv"));
+
+    struct Argument {
+        int ttype = 0;
+        int startup = 0;
+        int expand = 0;
+        int line = 0;
+    };
+    std::map<long long, Argument> args;
+    for (const auto &row : arguments.rows())
+        args[arguments.cell(row, S("NRS")).toLongLong()] = {arguments.cell(row, S("TTYPE")).toInt(),
+                                                            arguments.cell(row, S("STARTUP")).toInt(),
+                                                            arguments.cell(row, S("EXPAND")).toInt(), row.line};
+    std::map<long long, std::vector<std::pair<long long, double>>> linked; // nrz -> (nrs, sens)
+    std::set<long long> associated;
+    for (const auto &row : associations.rows()) {
+        const long long nrs = associations.cell(row, S("NRS")).toLongLong();
+        linked[associations.cell(row, S("NRZ")).toLongLong()].emplace_back(nrs, associations.cell(row, S("SENS")).toDouble());
+        associated.insert(nrs);
+    }
+    std::set<std::pair<long long, long long>> excluded; // (patient kind, argument), as the case start reads them
+    for (const auto &row : excludes.rows())
+        excluded.emplace(excludes.cell(row, S("NRS")).toLongLong(), excludes.cell(row, S("NRSEXCLUDE")).toLongLong());
+    std::map<long long, int> details;
+    for (const auto &row : expands.rows())
+        ++details[expands.cell(row, S("NRSEXP")).toLongLong()];
+
+    const long long patientKinds[] = {136, 81, 98, 110};
+    for (const auto &row : diagnoses.rows()) {
+        const int startup = diagnoses.cell(row, S("STARTUP")).toInt();
+        if (startup != 1 && startup != 2)
+            continue;
+        const long long nrz = diagnoses.cell(row, S("NRZ")).toLongLong();
+        const auto &links = linked[nrz];
+        bool startable = false;
+        for (long long kind : patientKinds) {
+            const bool occurs = std::any_of(links.begin(), links.end(), [&](const auto &l) { return l.first == kind && l.second > 0; });
+            if (!occurs)
+                continue;
+            const auto candidates = std::count_if(links.begin(), links.end(), [&](const auto &l) {
+                const auto it = args.find(l.first);
+                return it != args.end() && l.second > 0.30 && it->second.startup == -1 && it->second.ttype != 0 &&
+                       it->second.ttype != 1 && !excluded.count({kind, l.first});
+            });
+            startable = startable || candidates >= 2;
+        }
+        if (!startable)
+            errors.push_back({diagnoses.fileName(), row.line,
+                              S("startable diagnosis ") + QString::number(nrz) +
+                                  S(" has no patient kind with two start arguments of sensitivity above 0.30")});
+    }
+    for (const auto &[nrs, a] : args) {
+        const bool answer = nrs >= 3000 && nrs <= 3002;
+        if (a.expand != 0) {
+            if (!details.count(nrs))
+                errors.push_back({arguments.fileName(), a.line, S("group argument ") + QString::number(nrs) + S(" has no details in expands.tsv")});
+        } else if (!answer && !associated.count(nrs)) {
+            errors.push_back({arguments.fileName(), a.line, S("argument ") + QString::number(nrs) + S(" has no association")});
+        }
+    }
+    for (const auto &row : expands.rows()) {
+        const long long group = expands.cell(row, S("NRSEXP")).toLongLong();
+        if (const auto it = args.find(group); it != args.end() && it->second.expand == 0)
+            errors.push_back({expands.fileName(), row.line, S("argument ") + QString::number(group) + S(" has details but EXPAND 0")});
+    }
+}
+
 } // namespace
 
 std::vector<SourceError> check(const Sources &sources)
@@ -146,6 +222,8 @@ std::vector<SourceError> check(const Sources &sources)
                        S("sym_str"), S("syno_str"), S("cont_29")},
                       errors);
     checkRequiredRows(sources.table(S("tutor_levels.tsv")), S("CATEG"), {S("Junior"), S("Nurse")}, errors);
+    if (errors.empty())
+        checkTeachingRules(sources, errors);
     return errors;
 }
 

@@ -140,7 +140,8 @@ QByteArray diagnosesFile(Draw &draw, const SyntheticShape &shape, const QByteArr
             weight = draw.oneIn(20) ? 0 : std::max(1LL, cosmo * draw.between(20, 300) / 100);
             cells << decimal(weight, 7);
         }
-        cells << decimal(draw.between(80, 95), 2) << "1" << (weight > 0 ? "1" : "0");
+        // Not offered as consultation cases: a benchmark base need not meet the case-start rule.
+        cells << decimal(draw.between(80, 95), 2) << "0" << "0";
         line(out, cells);
     }
     return out;

@@ -32,9 +32,12 @@ QString copyFixture(const QString &to)
 void edit(const QString &file, const QString &from, const QString &to)
 {
     QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(f.readAll());
-    f.close();
+    QString text;
+    if (f.exists()) {
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        text = QString::fromUtf8(f.readAll());
+        f.close();
+    }
     ASSERT_TRUE(from.isEmpty() || text.contains(from)) << from.toStdString();
     if (from.isEmpty())
         text += to;
@@ -144,7 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
               "arguments.tsv:4: name in English longer than 50 characters"},
         Fault{"params.tsv", "power_lim\t5\t\t\n", "", "params.tsv: row power_lim missing"},
         Fault{"synonyms.tsv", "FR\t10", "XX\t10", "synonyms.tsv:3: unknown language XX"},
-        Fault{"associations.tsv", "1\t10\t0.8\t\t\t\t", "1\t10\t0.8\t\t\t\t\t7", "associations.tsv:2: 8 cells"}));
+        Fault{"associations.tsv", "1\t10\t0.8\t\t\t\t", "1\t10\t0.8\t\t\t\t\t7", "associations.tsv:2: 8 cells"},
+        // Teaching rules: a case must be startable, every finding reachable.
+        Fault{"diagnoses.tsv", "\t0.9\t0\t1", "\t0.9\t1\t1",
+              "diagnoses.tsv:3: startable diagnosis 1 has no patient kind with two start arguments"},
+        Fault{"associations.tsv", "2\t12\t0.6\t\t\t\t\n", "", "arguments.tsv:4: argument 12 has no association"},
+        Fault{"arguments.tsv", "\t2\t0\t0\t0\t0\t1\t1\t0", "\t2\t0\t0\t0\t1\t1\t1\t0",
+              "arguments.tsv:4: group argument 12 has no details"},
+        Fault{"expands.tsv", "", "NRSEXP\tNRSARG\n10\t11\n", "expands.tsv:2: argument 10 has details but EXPAND 0"}));
 
 QStringList sourceFiles(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 
