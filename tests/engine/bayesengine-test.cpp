@@ -323,10 +323,26 @@ TEST_F(EngineTest, PowerTableFilters)
     EXPECT_TRUE(listed.contains(16));
     EXPECT_FALSE(engine.powerStale());
 
-    // Only the diagnoses above their cutoff or 0.01 contribute; here none after an alarm excludes them.
+    // The power limit drops rows whose powers are both below it.
+    settings.power_lim = 3;
+    engine.add_argument_in_SINTOMIS_and_prob(12, false);
+    ASSERT_TRUE(engine.powertable_show());
+    for (const auto &row : engine.powerTableRows())
+        EXPECT_TRUE(row.pc >= 3 || row.pe >= 3) << row.nrs;
     settings.power_lim = 1000000;
     ASSERT_FALSE(engine.powertable_show());
     EXPECT_EQ(okTexts().last(), "No more remaining powers");
+}
+
+TEST_F(EngineTest, PowerTableCandidatesStopAtLogOddsMinusTwo)
+{
+    // Probability 0.0099 (log-odds -2) still counts: as a fraction with three decimals it is 0.010.
+    engine.add_argument_in_SINTOMIS_and_prob(12, false);
+    dm.runsql("update probabilita set PRO2 = -2 where nrz = 3");
+    dm.runsql("update probabilita set PRO2 = -2.01 where nrz = 2");
+    ASSERT_TRUE(engine.powertable_show());
+    EXPECT_GT(dm.get_integer("select count(*) from powertable where nrz = 3"), 0);
+    EXPECT_EQ(dm.get_integer("select count(*) from powertable where nrz = 2"), 0);
 }
 
 TEST_F(EngineTest, PowerTableTakesTheSevenMostProbableDiagnoses)
