@@ -33,6 +33,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return cell.display;
+    case Qt::ToolTipRole: // names longer than their column stay readable
+        return cell.display.typeId() == QMetaType::QString ? cell.display : QVariant();
     case Qt::ForegroundRole:
         return cell.foreground.isValid() ? QVariant(cell.foreground) : QVariant();
     case Qt::DecorationRole:

@@ -81,7 +81,11 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     for (int i = 0; i < 6; ++i) {
         m_categories[i] = new QRadioButton(dm.lang_string(captions[i]), categories);
         m_categories[i]->setObjectName(QStringLiteral("RadioButton") + QString::number(i + 1));
-        setDesignFontSize(m_categories[i], 12);
+        // Category names run long in some languages ("Körperliche Untersuchung").
+        QFont f = m_categories[i]->font();
+        f.setPixelSize(12);
+        f.setStretch(QFont::Condensed);
+        m_categories[i]->setFont(f);
         categoryGrid->addWidget(m_categories[i], i / 2, i % 2);
         connect(m_categories[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
