@@ -120,41 +120,40 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
     return result;
 }
 
+std::optional<QString> BayesEngine::firstEnteredName(const QString &sql)
+{
+    std::optional<QString> name;
+    m_dm.forEachRow(sql, [&](const kb::Statement &row) {
+        if (!name)
+            name = QString::fromStdString(row.columnText(0));
+    });
+    return name;
+}
+
 bool BayesEngine::exclude(int symNr, const QString &symNm, bool mess)
 {
-    QString entered;
-    bool found = false;
-    m_dm.forEachRow(S("select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrs where "
-                      "((excludes.nrsexclude=") +
-                        N(symNr) +
-                        S(") AND ((SINTOMIS.Presente)=-1)) union  select SINTOMIS.NRS_NM from SINTOMIS inner join "
-                          "EXCLUDES on SINTOMIS.nrs=excludes.nrsexclude where ((excludes.nrs=") +
-                        N(symNr) + S(") AND ((SINTOMIS.Presente)=-1))"),
-                    [&](const kb::Statement &row) {
-                        if (!found)
-                            entered = QString::fromStdString(row.columnText(0));
-                        found = true;
-                    });
-    if (found && mess)
-        m_dm.messages().ok(text(391) + S(" ") + entered + S(" ") + text(480) + S(" ") + symNm + S(" ") + text(394));
-    return found;
+    const QString nr = N(symNr);
+    const std::optional<QString> entered = firstEnteredName(
+        S("select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrs where "
+          "((excludes.nrsexclude=") +
+        nr +
+        S(") AND ((SINTOMIS.Presente)=-1)) union  select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on "
+          "SINTOMIS.nrs=excludes.nrsexclude where ((excludes.nrs=") +
+        nr + S(") AND ((SINTOMIS.Presente)=-1))"));
+    if (entered && mess)
+        m_dm.messages().ok(text(391) + S(" ") + *entered + S(" ") + text(480) + S(" ") + symNm + S(" ") + text(394));
+    return entered.has_value();
 }
 
 bool BayesEngine::implies(int symNr, const QString &symNm, bool mess)
 {
-    QString entered;
-    bool found = false;
-    m_dm.forEachRow(S("select SINTOMIS.NRS_NM from SINTOMIS inner join IMPLIES on SINTOMIS.nrs=implies.nrs where "
-                      "((implies.nrsimplies=") +
-                        N(symNr) + S(") AND ((SINTOMIS.Presente)=-1))"),
-                    [&](const kb::Statement &row) {
-                        if (!found)
-                            entered = QString::fromStdString(row.columnText(0));
-                        found = true;
-                    });
-    if (found && mess)
-        m_dm.messages().ok(text(393) + S(" ") + entered + S(" ") + text(392) + S(" ") + symNm);
-    return found;
+    const std::optional<QString> entered = firstEnteredName(
+        S("select SINTOMIS.NRS_NM from SINTOMIS inner join IMPLIES on SINTOMIS.nrs=implies.nrs where "
+          "((implies.nrsimplies=") +
+        N(symNr) + S(") AND ((SINTOMIS.Presente)=-1))"));
+    if (entered && mess)
+        m_dm.messages().ok(text(393) + S(" ") + *entered + S(" ") + text(392) + S(" ") + symNm);
+    return entered.has_value();
 }
 
 void BayesEngine::nuova_plc(int nrs, bool mess) { updateStep(nrs, true, mess); }

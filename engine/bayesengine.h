@@ -115,6 +115,8 @@ public:
 private:
     void updateStep(int nrs, bool present, bool mess);
     std::vector<DiagnosisRow> readDiagnoses(const QString &sql);
+    // NRS_NM of the first row of a relation query over SINTOMIS, if any.
+    std::optional<QString> firstEnteredName(const QString &sql);
     QString text(int number);
 
     kb::DataModule &m_dm;

@@ -106,30 +106,24 @@ bool DataModule::TableExists(const QString &name)
                        quoted(name.toUpper())) > 0;
 }
 
-void DataModule::drop_view(const QString &name)
+void DataModule::dropObject(const char *kind, const QString &name, const char *operation)
 {
     if (!TableExists(name))
         return;
     try {
         if (!m_connection)
             throw Error(noConnection);
-        m_connection->exec(("DROP VIEW " + name).toUtf8().toStdString());
+        m_connection->exec((QString::fromLatin1(kind) + name).toUtf8().toStdString());
     } catch (const Error &e) {
-        report(" drop_view error , with message : ", e.what());
+        report(operation, e.what());
     }
 }
 
+void DataModule::drop_view(const QString &name) { dropObject("DROP VIEW ", name, " drop_view error , with message : "); }
+
 void DataModule::drop_table(const QString &name)
 {
-    if (!TableExists(name))
-        return;
-    try {
-        if (!m_connection)
-            throw Error(noConnection);
-        m_connection->exec(("DROP TABLE " + name).toUtf8().toStdString());
-    } catch (const Error &e) {
-        report(" drop_table error , with message : ", e.what());
-    }
+    dropObject("DROP TABLE ", name, " drop_table error , with message : ");
 }
 
 void DataModule::recreate_view(const QString &name, const QString &columns, const QString &select)

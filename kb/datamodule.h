@@ -52,6 +52,7 @@ private:
     template <typename T, typename Read>
     T readScalar(const QString &sql, const char *operation, T fallback, Read read);
     void report(const char *operation, const char *engineMessage);
+    void dropObject(const char *kind, const QString &name, const char *operation);
 
     UserMessages &m_messages;
     std::optional<Connection> m_connection;

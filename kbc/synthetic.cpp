@@ -271,8 +271,9 @@ QString writeSyntheticSources(const SyntheticShape &shape, const QString &textsF
     if (shape.arguments < syntheticFixedArguments || shape.arguments > limit)
         return S("the number of arguments must be ") + QString::number(syntheticFixedArguments) + S("..") +
                QString::number(limit) + S(" (it includes the fixed arguments)");
-    if (shape.associationsPerArgument < 0 || shape.associationsPerArgument > shape.diagnoses)
-        return S("the associations per argument must be 0..") + QString::number(shape.diagnoses) +
+    // Every ordinary argument needs a diagnosis, and its diagnoses are distinct.
+    if (shape.associationsPerArgument < 1 || shape.associationsPerArgument > shape.diagnoses)
+        return S("the associations per argument must be 1..") + QString::number(shape.diagnoses) +
                S(" (distinct diagnoses)");
 
     std::map<QString, QByteArray> files;

@@ -224,8 +224,9 @@ TEST(SyntheticBase, SkipsTheReservedNumbersAndRefusesImpossibleShapes)
         kbc::SyntheticShape shape;
         QString textsFrom;
     };
-    for (const Impossible &c : {Impossible{{1, 0, 20, 0}, fixture}, Impossible{{1, 10, 7, 0}, fixture},
-                                Impossible{{1, 10, 20, 11}, fixture}, Impossible{{1, 10, 20, 5}, dir.path() + "/none"}})
+    for (const Impossible &c : {Impossible{{1, 0, 20, 1}, fixture}, Impossible{{1, 10, 7, 1}, fixture},
+                                Impossible{{1, 10, 20, 11}, fixture}, Impossible{{1, 10, 20, 0}, fixture},
+                                Impossible{{1, 10, 20, 5}, dir.path() + "/none"}})
         EXPECT_NE(kbc::writeSyntheticSources(c.shape, c.textsFrom, dir.path() + "/refused"), QString())
             << c.shape.diagnoses << ' ' << c.shape.arguments << ' ' << c.shape.associationsPerArgument;
 }
