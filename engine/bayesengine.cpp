@@ -188,8 +188,6 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
                       "precision,  FALSI Double precision,  CONDDAO Double precision )"));
         m_dm.runsql(S("INSERT INTO MYRELATED (NRZ, NRZNOT,") + OLD + S(",") + LPN + S(",") + NEW +
                     S(", cont_sens, PREV_OLD, P1, P2, FAKTOR, SOMPR, PREV_NEW, FALSI, CONDDAO) select * from work_view"));
-        // The write-back looks rows up by NRZ; the index keeps that linear in the diagnoses.
-        m_dm.runsql(S("CREATE INDEX MYRELATED_NRZ ON MYRELATED (NRZ)"));
         m_dm.drop_view(S("work_view"));
         m_dm.drop_view(S("asso_view"));
 
@@ -244,7 +242,8 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
         m_dm.runsql(S("update myrelated SET ") + NEW + S(" =lg10(CONDDAO) where ((cont_sens is null) and (CONDDAO>0))"));
         m_dm.runsql(S("update myrelated SET ") + NEW +
                     S(" =lg10(0.0000000000001) where ((cont_sens is null) and (CONDDAO<=0))"));
-        // Each row takes its values from the MYRELATED row of its diagnosis, read in one join.
+        // Each row takes its values from the MYRELATED row of its diagnosis, in one join that
+        // walks MYRELATED and finds PROBABILITA's rows through their NRZ index.
         m_dm.runsql(S("update Probabilita AS P SET ") + NEW + S("=M.") + NEW + S(", ") + LPN + S("=M.") + LPN +
                     S(" from myrelated M WHERE P.NRZ=M.NRZ"));
 
