@@ -10,13 +10,14 @@
 namespace {
 
 const char *const usage =
-    "usage: zembro-kbc SOURCE_DIR OUT_DIR\n"
+    "usage: zembro-kbc SOURCE_DIR OUT_DIR [--pictures DIR]\n"
     "       zembro-kbc --synthetic SEED DIAGNOSES ARGUMENTS ASSOCIATIONS_PER_ARGUMENT OUT_DIR [--texts-from DIR]\n"
     "  --synthetic  writes a benchmark base, the same for the same numbers on every platform: its\n"
     "               sources go to OUT_DIR/sources and are compiled into OUT_DIR. ARGUMENTS counts the\n"
     "               eight fixed ones; each other argument is linked to ASSOCIATIONS_PER_ARGUMENT diagnoses.\n"
     "  --texts-from the real knowledge folder whose texts.tsv, params.tsv and tutor_levels.tsv are\n"
-    "               copied (default: ./knowledge, else the knowledge folder two levels above this program).\n";
+    "               copied (default: ./knowledge, else the knowledge folder two levels above this program).\n"
+    "  --pictures   the folder of the picture files (default: SOURCE_DIR/pictures).\n";
 
 // The real knowledge folder when none is named: the working directory is usually the source
 // tree, and the program usually sits in BUILD_DIR/bin inside it.
@@ -27,6 +28,17 @@ QString defaultKnowledgeDir()
         if (QFileInfo::exists(dir + QStringLiteral("/texts.tsv")))
             return QDir::cleanPath(dir);
     return {};
+}
+
+// Removes "--pictures DIR" from the arguments and returns DIR; empty when not given.
+QString takePictureDir(QStringList &args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--pictures"));
+    if (at < 0 || at + 1 >= args.size())
+        return {};
+    const QString dir = args[at + 1];
+    args.remove(at, 2);
+    return dir;
 }
 
 } // namespace
@@ -70,8 +82,8 @@ int main(int argc, char *argv[])
             return 2;
         }
         result = zembro::kbc::compileSyntheticKnowledgeBase(shape, textsFrom, args[5]);
-    } else if (args.size() == 2) {
-        result = zembro::kbc::compileKnowledgeBase(args[0], args[1]);
+    } else if (const QString pictureDir = takePictureDir(args); args.size() == 2) {
+        result = zembro::kbc::compileKnowledgeBase(args[0], args[1], pictureDir);
     } else {
         err << usage;
         return 2;

@@ -8,6 +8,7 @@
 #include "kb/statement.h"
 #include "kb/vocabulary.h"
 #include "kbc/classpictures.h"
+#include "kbc/picturecheck.h"
 #include "kbc/sources.h"
 #include "shell/settings.h"
 #include "shell/setuplogic.h"
@@ -221,8 +222,9 @@ void writeAtomically(const QString &finalPath, Fill fill)
 
 } // namespace
 
-CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir)
+CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir, const QString &pictureDir)
 {
+    const QString pictures = pictureDir.isEmpty() ? QDir(sourceDir).filePath(S("pictures")) : pictureDir;
     CompileResult result;
     Sources sources = Sources::read(sourceDir, result.errors);
     if (!result.errors.empty())
@@ -249,17 +251,21 @@ CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outD
             const QString setupErrors = applyStoredSetup(std::move(db));
             if (!setupErrors.isEmpty())
                 throw kb::Error(sql(S("applying the stored setup failed: ") + setupErrors));
+            result.errors = checkPictures(path, pictures);
+            if (!result.errors.empty())
+                throw kb::Error("a picture question finds no picture");
             return kb::Connection::open(path);
         });
         writeAtomically(QDir(outDir).filePath(S("IMAGES_VII.IB")), [&](kb::Connection db) {
             kb::createPictureSchema(db);
             kb::Transaction transaction(db);
-            writePictures(db, QDir(sourceDir).filePath(S("pictures")));
+            writePictures(db, pictures);
             transaction.commit();
             return db;
         });
     } catch (const std::exception &e) {
-        result.failure = QString::fromUtf8(e.what());
+        if (result.errors.empty()) // faults found while writing are already in errors
+            result.failure = QString::fromUtf8(e.what());
     }
     return result;
 }

@@ -13,7 +13,8 @@ struct CompileResult {
 
 // Compiles the knowledge folder into ZEMBRO_VII.IB and IMAGES_VII.IB in outDir. Each file is
 // written under a temporary name and renamed at the end, so a failure never leaves a
-// half-written database behind. Needs a QGuiApplication for the class pictures.
-CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir);
+// half-written database behind. Needs a QGuiApplication for the class pictures. The picture
+// files come from pictureDir, or from sourceDir/pictures when it is empty.
+CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir, const QString &pictureDir = {});
 
 } // namespace zembro::kbc

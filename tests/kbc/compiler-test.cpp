@@ -154,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"associations.tsv", "2\t12\t0.6\t\t\t\t\n", "", "arguments.tsv:4: argument 12 has no association"},
         Fault{"arguments.tsv", "\t2\t0\t0\t0\t0\t1\t1\t0", "\t2\t0\t0\t0\t1\t1\t1\t0",
               "arguments.tsv:4: group argument 12 has no details"},
-        Fault{"expands.tsv", "", "NRSEXP\tNRSARG\n10\t11\n", "expands.tsv:2: argument 10 has details but EXPAND 0"}));
+        Fault{"expands.tsv", "", "NRSEXP\tNRSARG\n10\t11\n", "expands.tsv:2: argument 10 has details but EXPAND 0"},
+        // A laboratory finding that asks a picture question, with no picture tables at all.
+        Fault{"arguments.tsv", "Nyeri perut\t2\t-1\t0\t0\t0\t1", "Nyeri perut\t4\t-1\t0\t1\t0\t1",
+              "arguments.tsv: picture argument 11 finds no picture"}));
 
 QStringList sourceFiles(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 

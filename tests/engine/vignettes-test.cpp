@@ -1,0 +1,113 @@
+#include "engine/bayesengine.h"
+#include "kb/datamodule.h"
+#include "kb/recordingmessages.h"
+#include "kb/vocabulary.h"
+#include "shell/settings.h"
+#include "shell/setuplogic.h"
+#include "support/fixturekb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace zembro;
+
+namespace {
+
+// A textbook presentation: the findings a clinician would record and the diagnosis it teaches.
+struct Vignette {
+    int line = 0;
+    QString id;
+    QString region;
+    std::vector<int> present;
+    std::vector<int> absent;
+    int expected = 0;
+};
+
+std::vector<int> numbers(const QString &cell)
+{
+    std::vector<int> out;
+    for (const QString &word : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out.push_back(word.toInt());
+    return out;
+}
+
+std::vector<Vignette> readVignettes()
+{
+    QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/vignettes/vignettes.tsv"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "vignettes.tsv missing";
+    std::vector<Vignette> out;
+    int line = 0;
+    bool header = true;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        ++line;
+        const QString text = QString::fromUtf8(raw).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        if (header) { // ID REGION PRESENT ABSENT EXPECTED NOTE
+            header = false;
+            continue;
+        }
+        const QStringList cells = QString::fromUtf8(raw).split(QLatin1Char('\t'));
+        if (cells.size() < 5) {
+            ADD_FAILURE() << "vignettes.tsv:" << line << ": too few cells";
+            continue;
+        }
+        out.push_back({line, cells[0], cells[1], numbers(cells[2]), numbers(cells[3]), cells[4].toInt()});
+    }
+    return out;
+}
+
+TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst)
+{
+    const std::vector<Vignette> vignettes = readVignettes();
+    ASSERT_GE(vignettes.size(), 40u);
+
+    QTemporaryDir dir;
+    const QString path = test::copyCompiledKb(dir.path());
+    kb::RecordingMessages messages;
+    kb::DataModule dm(messages);
+    dm.attach(kb::Connection::open(path.toStdString()));
+    shell::Settings settings;
+    shell::readLimits(dm, settings);
+
+    int first = 0, topThree = 0;
+    QString region;
+    for (const Vignette &v : vignettes) {
+        const int r = shell::regionIndex(v.region);
+        ASSERT_GE(r, 0) << "vignettes.tsv:" << v.line << ": unknown region " << v.region.toStdString();
+        if (v.region != region) {
+            shell::confirmSetup(dm, settings, {0, r, false});
+            region = v.region;
+        }
+        engine::BayesEngine engine(dm, settings);
+        engine.startCase();
+        messages.clear();
+        for (int nrs : v.present)
+            EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, true), engine::EntryResult::Entered)
+                << v.id.toStdString() << " +" << nrs << ": " << messages.texts().join(' ').toStdString();
+        for (int nrs : v.absent)
+            EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, false), engine::EntryResult::Entered)
+                << v.id.toStdString() << " -" << nrs << ": " << messages.texts().join(' ').toStdString();
+        const auto ranked = engine.allDiagnoses();
+        int rank = 0;
+        for (size_t i = 0; i < ranked.size(); ++i)
+            if (ranked[i].nrz == v.expected)
+                rank = static_cast<int>(i) + 1;
+        EXPECT_GT(rank, 0) << v.id.toStdString() << ": diagnosis " << v.expected << " not in the region";
+        first += rank == 1;
+        topThree += rank >= 1 && rank <= 3;
+        std::printf("%-28s rank %2d  (first: %s %.1f %%)\n", qPrintable(v.id), rank,
+                    ranked.empty() ? "-" : qPrintable(ranked.front().name), ranked.empty() ? 0.0 : ranked.front().percent);
+    }
+    const double n = static_cast<double>(vignettes.size());
+    std::printf("vignettes: %zu, first %d (%.0f %%), among the first three %d (%.0f %%)\n", vignettes.size(), first,
+                100 * first / n, topThree, 100 * topThree / n);
+    EXPECT_GE(first / n, 0.70);
+    EXPECT_GE(topThree / n, 0.90);
+    EXPECT_TRUE(messages.databaseErrors().isEmpty());
+}
+
+} // namespace
