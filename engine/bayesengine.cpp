@@ -170,18 +170,22 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
         const QString comune = fixed(m_dm.get_float(S("select comune from sym where nrs=") + arg), 5, 10);
         const int n = stepCount();
         const QString OLD = S("PRO") + N(n), NEW = S("PRO") + N(n + 1), LPN = S("LP") + N(n + 1);
+        // The work of one step lives with the connection: changing the file's schema at every
+        // step would make every later statement re-read it.
+        const auto step = kb::DataModule::Lifetime::Connection;
 
         m_dm.recreate_view(S("asso_view"), S("(NRZ,cont_sens)"),
-                           S("SELECT NRZ, cont_sens FROM ASSOCDATA WHERE (NRS=") + arg + S(")"));
+                           S("SELECT NRZ, cont_sens FROM ASSOCDATA WHERE (NRS=") + arg + S(")"), step);
         m_dm.recreate_view(S("work_view"),
                            S(" (NRZ,NRZNOT,PRO1,LP2,PRO2,cont_sens,PREV_OLD,P1,P2,faktor,sompr,prev_new,falsi,conddao)"),
                            S("SELECT P.NRZ, ASSO_view.NRZ AS NRZNOT, ") + OLD + S(",") + LPN + S(",") + NEW +
                                S(" , ASSO_view.cont_sens, PRCNT(") + OLD + S(") as PREV_OLD, ") + LPN + S(" as P1,") +
                                LPN + S(" as P2,") + LPN + S(" as faktor,") + LPN + S(" as sompr,") + LPN +
                                S(" as Prev_new,") + LPN + S(" as falsi,") + LPN +
-                               S(" as CONDDAO FROM PROBABILITA P LEFT JOIN  asso_view ON P.NRZ=asso_view.NRZ "));
+                               S(" as CONDDAO FROM PROBABILITA P LEFT JOIN  asso_view ON P.NRZ=asso_view.NRZ "),
+                           step);
         m_dm.drop_table(S("myrelated"));
-        m_dm.runsql(S("CREATE TABLE MYRELATED (NRZ Integer,  NRZNOT Integer, ") + OLD + S(" Double precision ,") +
+        m_dm.runsql(S("CREATE TEMP TABLE MYRELATED (NRZ Integer,  NRZNOT Integer, ") + OLD + S(" Double precision ,") +
                     LPN + S(" Double precision,") + NEW +
                     S(" Double precision,  cont_sens Float,  PREV_OLD Double precision,  P1 Double precision,  P2 "
                       "Double precision,  FAKTOR Double precision,  SOMPR Double precision,  PREV_NEW Double "

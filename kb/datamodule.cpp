@@ -101,9 +101,11 @@ void DataModule::runsql(const QString &sql)
 
 bool DataModule::TableExists(const QString &name)
 {
-    return get_integer(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND "
-                                      "upper(name) = ") +
-                       quoted(name.toUpper())) > 0;
+    // The catalogue of the connection's temporary objects counts as well.
+    const QString upper = quoted(name.toUpper());
+    return get_integer(QStringLiteral("SELECT 1 FROM (SELECT type, name FROM sqlite_master UNION ALL SELECT type, name "
+                                      "FROM sqlite_temp_master) WHERE type IN ('table','view') AND upper(name) = ") +
+                       upper) > 0;
 }
 
 void DataModule::dropObject(const char *kind, const QString &name, const char *operation)
@@ -126,10 +128,11 @@ void DataModule::drop_table(const QString &name)
     dropObject("DROP TABLE ", name, " drop_table error , with message : ");
 }
 
-void DataModule::recreate_view(const QString &name, const QString &columns, const QString &select)
+void DataModule::recreate_view(const QString &name, const QString &columns, const QString &select, Lifetime lifetime)
 {
     drop_view(name);
-    runsql(QStringLiteral("create view ") + name.toUpper() + columns + QStringLiteral(" as ") + select);
+    runsql((lifetime == Lifetime::Connection ? QStringLiteral("create temp view ") : QStringLiteral("create view ")) +
+           name.toUpper() + columns + QStringLiteral(" as ") + select);
 }
 
 QString DataModule::lang_string(int number)

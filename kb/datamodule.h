@@ -33,7 +33,11 @@ public:
     bool TableExists(const QString &name);
     void drop_view(const QString &name);
     void drop_table(const QString &name);
-    void recreate_view(const QString &name, const QString &columns, const QString &select);
+    // Stored views live in the file; connection views in the connection's temporary schema,
+    // whose changes do not make every later statement re-read the file's schema.
+    enum class Lifetime { Stored, Connection };
+    void recreate_view(const QString &name, const QString &columns, const QString &select,
+                       Lifetime lifetime = Lifetime::Stored);
 
     // Text of sstring by number with the first "&" removed; empty when missing.
     QString lang_string(int number);
