@@ -43,6 +43,10 @@ QTableView *grid(QWidget *parent, const char *name, GridModel *model)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setDefaultSectionSize(22);
+    // Names run to 50 characters: long ones wrap onto a second line rather than being cut.
+    view->setWordWrap(true);
+    view->setTextElideMode(Qt::ElideNone);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return view;
 }
 
