@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
+#include "ui/runcontext.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -26,15 +27,13 @@ class ExpertTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        test::copyCompiledKb(m_dir.path());
-        m_messages = std::make_unique<kb::RecordingMessages>();
-        m_dm = std::make_unique<kb::DataModule>(*m_messages);
-        m_dm->attach(kb::Connection::open((m_dir.path() + "/ZEMBRO_VII.IB").toStdString()));
-        m_settings = shell::Settings{};
-        shell::readLimits(*m_dm, m_settings);
-        shell::confirmSetup(*m_dm, m_settings, {0, 0, false});
-        m_context = std::make_unique<Context>(Context{*m_dm, m_settings, *m_messages, {}, {}});
+        m_run = std::make_unique<RunContext>();
+        m_messages = &m_run->messages;
+        m_dm = &m_run->dm;
+        m_context = &m_run->context;
+        m_dm->attach(kb::Connection::open(m_run->kbPath().toStdString()));
+        shell::readLimits(*m_dm, m_run->settings);
+        shell::confirmSetup(*m_dm, m_run->settings, {0, 0, false});
         installModes(*m_context);
     }
 
@@ -138,11 +137,10 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<kb::RecordingMessages> m_messages;
-    std::unique_ptr<kb::DataModule> m_dm;
-    shell::Settings m_settings;
-    std::unique_ptr<Context> m_context;
+    std::unique_ptr<RunContext> m_run;
+    kb::RecordingMessages *m_messages = nullptr;
+    kb::DataModule *m_dm = nullptr;
+    Context *m_context = nullptr;
 };
 
 QTEST_MAIN(ExpertTest)

@@ -6,6 +6,7 @@
 #include "kb/recordingmessages.h"
 #include "shell/settings.h"
 #include "support/fixturekb.h"
+#include "ui/runcontext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,18 +61,16 @@ class WalkTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        test::copyCompiledKb(m_dir.path());
-        m_messages = std::make_unique<kb::RecordingMessages>();
-        m_dm = std::make_unique<kb::DataModule>(*m_messages);
-        m_settings = shell::Settings{};
-        m_context = std::make_unique<Context>(Context{*m_dm, m_settings, *m_messages, {}, {}});
+        m_run = std::make_unique<RunContext>();
+        m_messages = &m_run->messages;
+        m_dm = &m_run->dm;
+        m_context = &m_run->context;
     }
 
     void startSetupMenuStop()
     {
         StartWindow start(*m_context);
-        QVERIFY(!start.FormCreate(m_dir.path()).has_value());
+        QVERIFY(!start.FormCreate(m_run->dir.path()).has_value());
         start.show();
         auto *arrow = child<ArrowButton>(&start, "RadiantArrow1");
         QVERIFY(!arrow->isVisible());
@@ -104,13 +103,13 @@ private slots:
         QCOMPARE(m_dm->isOpen(), false);
         QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), 5000);
         QVERIFY(m_messages->entries().empty());
-        QCOMPARE(m_settings.str_str, QStringLiteral("FR"));
+        QCOMPARE(m_run->settings.str_str, QStringLiteral("FR"));
     }
 
     void setupFromMenuShowsTheLastChoice()
     {
         StartWindow start(*m_context);
-        QVERIFY(!start.FormCreate(m_dir.path()).has_value());
+        QVERIFY(!start.FormCreate(m_run->dir.path()).has_value());
         start.show();
         QTRY_VERIFY_WITH_TIMEOUT(child<ArrowButton>(&start, "RadiantArrow1")->isVisible(), 5000);
 
@@ -139,7 +138,7 @@ private slots:
         });
         child<ArrowButton>(&start, "RadiantArrow1")->click();
         QCOMPARE(menus, 2);
-        QCOMPARE(m_settings.p_str, QStringLiteral("P_AMERICA"));
+        QCOMPARE(m_run->settings.p_str, QStringLiteral("P_AMERICA"));
         QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), 5000);
     }
 
@@ -159,11 +158,10 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<kb::RecordingMessages> m_messages;
-    std::unique_ptr<kb::DataModule> m_dm;
-    shell::Settings m_settings;
-    std::unique_ptr<Context> m_context;
+    std::unique_ptr<RunContext> m_run;
+    kb::RecordingMessages *m_messages = nullptr;
+    kb::DataModule *m_dm = nullptr;
+    Context *m_context = nullptr;
 };
 
 QTEST_MAIN(WalkTest)
