@@ -122,14 +122,22 @@ TEST(Cli, RunningProgramLocksOutOthersUntilKilled)
     }());
     running.start(program, {});
     ASSERT_TRUE(running.waitForStarted());
-    const QStringList args{"--kb", kb, "setup", "--lang", "EN", "--region", "P_ASIA"};
-    CliRun r{};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        r = cli(args);
-        if (r.status == 3)
-            break;
-        QThread::msleep(100);
+    // Wait until the program holds its lock, watching the kernel's lock table rather than
+    // trying the lock: a try of our own could make the starting program find it taken.
+    const QString pid = QString::number(running.processId());
+    bool locked = false;
+    for (int attempt = 0; attempt < 200 && !locked; ++attempt) {
+        QFile locks("/proc/locks");
+        if (locks.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : locks.readAll().split('\n'))
+                locked = locked || (QString::fromLatin1(line).contains("FLOCK") &&
+                                    QString::fromLatin1(line).simplified().split(' ').contains(pid));
+        if (!locked)
+            QThread::msleep(50);
     }
+    ASSERT_TRUE(locked) << "the program did not take its lock";
+    const QStringList args{"--kb", kb, "setup", "--lang", "EN", "--region", "P_ASIA"};
+    CliRun r = cli(args);
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(r.err.contains("Please check if zembro was already running")) << r.err.toStdString();
 
