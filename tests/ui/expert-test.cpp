@@ -136,6 +136,29 @@ private slots:
         QVERIFY(m_messages->databaseErrors().isEmpty());
     }
 
+    void inputWaitsWhileThePowerTableIsBuilt()
+    {
+        ExpertWindow window(*m_context, nullptr);
+        window.show();
+        auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
+        window.TriangleClick(true);
+        const int entered = window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount();
+        // Fired from the events the build lets run: a close, a new entry, a second build.
+        bool tried = false;
+        QTimer::singleShot(0, &window, [&] {
+            tried = window.isBuildingPowerTable();
+            window.close();
+            arguments->setCurrentIndex(arguments->model()->index(4, 0));
+            window.TriangleClick(false);
+            window.Knop78Click();
+        });
+        window.Knop78Click();
+        QVERIFY(tried);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.findChild<QTableView *>("TMSFMXGrid4")->isVisible());
+        QCOMPARE(window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount(), entered);
+    }
+
 private:
     std::unique_ptr<RunContext> m_run;
     kb::RecordingMessages *m_messages = nullptr;
