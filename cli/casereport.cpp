@@ -2,7 +2,6 @@
 
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "kb/vocabulary.h"
 #include "shell/settings.h"
 #include "shell/setuplogic.h"
 
@@ -29,12 +28,7 @@ CaseReport runItems(kb::DataModule &dm, kb::RecordingMessages &messages, const s
 {
     // The region and limits setup stored; the active tables already hold its language.
     shell::Settings settings;
-    const shell::SetupChoice stored = shell::readStoredChoice(dm);
-    const kb::Region &region = kb::regions.at(static_cast<size_t>(stored.region));
-    settings.p_str = QString::fromLatin1(region.pStr);
-    settings.region_field = settings.p_str;
-    settings.com_str = QString::fromLatin1(region.comStr);
-    settings.cont_29 = region.cont29;
+    shell::selectRegion(settings, shell::readStoredChoice(dm).region);
     shell::readLimits(dm, settings);
 
     engine::BayesEngine engine(dm, settings);

@@ -14,8 +14,8 @@ using kb::fixed;
 
 namespace {
 
-QString S(const char *text) { return QString::fromLatin1(text); }
-QString N(int value) { return QString::number(value); }
+using kb::N;
+using kb::S;
 
 // Guards where the formulas would divide by zero; see the notes at their use.
 constexpr double probabilityCeiling = 1e-12; // smallest 1 - p the false-positive estimate divides by

@@ -19,17 +19,7 @@ QuickSearch::QuickSearch(kb::DataModule &dm, QString table, QString nameColumn)
 {
 }
 
-namespace {
-// Typed text is a LIKE pattern only through this: quoted, with its own wildcards escaped.
-QString likeContaining(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return kb::quoted(QLatin1Char('%') + escaped + QLatin1Char('%')) + QStringLiteral(" escape '\\'");
-}
-} // namespace
+using kb::likeContaining;
 
 bool QuickSearch::mark(const QString &text)
 {

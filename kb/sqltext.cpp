@@ -15,4 +15,13 @@ QString quoted(const QString &text)
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
+QString likeContaining(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return quoted(QLatin1Char('%') + escaped + QLatin1Char('%')) + QStringLiteral(" escape '\\'");
+}
+
 } // namespace zembro::kb

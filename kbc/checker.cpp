@@ -1,5 +1,7 @@
 #include "kbc/sources.h"
 
+#include "kb/sqltext.h"
+
 #include "kb/vocabulary.h"
 
 #include <algorithm>
@@ -10,7 +12,8 @@ namespace zembro::kbc {
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
+using kb::N;
+using kb::S;
 
 QString number(double v) { return QString::number(v, 'g', 12); }
 

@@ -1,5 +1,7 @@
 #include "kbc/picturecheck.h"
 
+#include "kb/sqltext.h"
+
 #include "kb/connection.h"
 #include "kb/datamodule.h"
 #include "kb/error.h"
@@ -16,8 +18,8 @@ namespace zembro::kbc {
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
-QString N(int value) { return QString::number(value); }
+using kb::N;
+using kb::S;
 
 const QString subjects[] = {review::subjectMan, review::subjectWoman, review::subjectChild};
 
@@ -27,10 +29,9 @@ kb::Connection pictureIndex(const QString &pictureDir)
     kb::Connection db = kb::Connection::open(":memory:", kb::Connection::Mode::Create);
     kb::createPictureSchema(db);
     kb::Statement insert(db, "INSERT INTO PICTURES1 (PAD) VALUES (?)");
-    QDirIterator it(pictureDir, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
+    for (const QString &path : pictureFiles(pictureDir)) {
         insert.reset();
-        insert.bind(1, std::string_view(QDir(pictureDir).relativeFilePath(it.next()).toUtf8().toStdString()));
+        insert.bind(1, std::string_view(path.toUtf8().toStdString()));
         insert.step();
     }
     return db;
@@ -79,6 +80,16 @@ std::vector<review::PictureQuestion> questionsFor(kb::DataModule &knowledge, int
 }
 
 } // namespace
+
+QStringList pictureFiles(const QString &pictureDir)
+{
+    QStringList files;
+    QDirIterator it(pictureDir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(pictureDir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
 
 std::vector<SourceError> checkPictures(const std::string &knowledgeBase, const QString &pictureDir)
 {

@@ -6,6 +6,9 @@
 
 namespace zembro::kbc {
 
+// The picture files below pictureDir as PICTURES1 stores them: paths relative to it, sorted.
+QStringList pictureFiles(const QString &pictureDir);
+
 // Asks every picture question the consultation can ask of the written knowledge base (present
 // and absent, for each patient subject, for a clinical picture each startable diagnosis in each
 // region where it and the argument occur) and checks that the lookup yields a picture and that

@@ -1,16 +1,19 @@
 #include "kbc/sources.h"
 
+#include "kb/sqltext.h"
+
 #include "kb/vocabulary.h"
 
 namespace zembro::kbc {
 
 namespace {
 
+using kb::N;
+using kb::S;
+
 const char *const languageNames[] = {"English", "Italian", "Dutch", "German", "French", "Portuguese", "Spanish",
                                      "Indonesian"};
 const char *const regionNames[] = {"AFRICA", "ASIA", "AMERICA", "TRAVEL", "GP"};
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 std::vector<ColumnRule> nameColumns(const QStringList &columns, Kind kind, const QString &noun)
 {

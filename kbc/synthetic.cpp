@@ -1,5 +1,7 @@
 #include "kbc/synthetic.h"
 
+#include "kb/sqltext.h"
+
 #include "kbc/sources.h"
 
 #include <QByteArrayList>
@@ -19,7 +21,8 @@ namespace zembro::kbc {
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
+using kb::N;
+using kb::S;
 
 // Uniform draws made from the engine's raw output: the standard fixes the sequence of
 // mt19937 but not that of its distributions, so this keeps the base identical everywhere.

@@ -1,5 +1,7 @@
 #include "kbc/writer.h"
 
+#include "kb/sqltext.h"
+
 #include "kb/connection.h"
 #include "kb/datamodule.h"
 #include "kb/error.h"
@@ -15,7 +17,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 
@@ -27,7 +28,9 @@ namespace zembro::kbc {
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
+using kb::N;
+using kb::S;
+
 std::string sql(const QString &text) { return text.toUtf8().toStdString(); }
 
 void insertRows(kb::Connection &db, const FileRule &rule, const TsvTable &table)
@@ -171,18 +174,13 @@ QString applyStoredSetup(kb::Connection db)
 void writePictures(kb::Connection &db, const QString &pictureDir)
 {
     kb::Statement insert(db, "INSERT INTO PICTURES1 (PAD, DATA) VALUES (?, ?)");
-    QDirIterator it(pictureDir, QDir::Files, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString &path : files) {
-        QFile file(path);
+    for (const QString &path : pictureFiles(pictureDir)) {
+        QFile file(QDir(pictureDir).filePath(path));
         if (!file.open(QIODevice::ReadOnly))
-            throw kb::Error(sql(S("cannot read picture ") + path));
+            throw kb::Error(sql(S("cannot read picture ") + file.fileName()));
         const QByteArray data = file.readAll();
         insert.reset();
-        insert.bind(1, std::string_view(sql(QDir(pictureDir).relativeFilePath(path))));
+        insert.bind(1, std::string_view(sql(path)));
         insert.bindBlob(2, data.constData(), static_cast<int>(data.size()));
         insert.step();
     }

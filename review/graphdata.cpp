@@ -13,7 +13,7 @@ namespace {
 // Log-odds enter the step tables with 15 decimals, close to all that a double carries.
 constexpr int valueDecimals = 15;
 
-QString number(int value) { return QString::number(value); }
+using kb::N;
 
 QString value(const kb::Statement &row, int column)
 {
@@ -27,7 +27,7 @@ GraphData::GraphData(kb::DataModule &dm) : m_dm(dm) {}
 void GraphData::setup(const QString &priorLabel)
 {
     const int n = m_dm.get_integer(QStringLiteral("select count( * ) from sintomis"));
-    const QString current = QStringLiteral("PRO") + number(n + 1);
+    const QString current = QStringLiteral("PRO") + N(n + 1);
 
     // Up to ten arguments the prior and every step fit; beyond, the last eleven steps.
     const bool withPrior = n <= maxSteps - 1;
@@ -38,7 +38,7 @@ void GraphData::setup(const QString &priorLabel)
         m_dm.runsql(QStringLiteral("DROP TABLE MYPROB"));
     QString create = QStringLiteral("CREATE TABLE myprob (NRZ    INTEGER");
     for (int k = firstColumn; k <= n + 1; ++k)
-        create += QStringLiteral(" ,PRO") + number(k) + QStringLiteral(" DOUBLE PRECISION ");
+        create += QStringLiteral(" ,PRO") + N(k) + QStringLiteral(" DOUBLE PRECISION ");
     m_dm.runsql(create + QStringLiteral(")"));
 
     // The step columns as the table names them, NRZ left out.
@@ -54,7 +54,7 @@ void GraphData::setup(const QString &priorLabel)
     m_dm.forEachRow(QStringLiteral("SELECT NRZ,") + columnList + QStringLiteral(" FROM probabilita where ") + current +
                         QStringLiteral(" >-3  order by ") + current + QStringLiteral(" desc LIMIT 6"),
                     [&](const kb::Statement &row) {
-                        QString values = number(row.columnInt(0));
+                        QString values = N(row.columnInt(0));
                         for (int c = 1; c < row.columnCount(); ++c)
                             values += QLatin1Char(',') + value(row, c);
                         inserts << QStringLiteral("insert into myprob (NRZ,") + columnList +
@@ -68,7 +68,7 @@ void GraphData::setup(const QString &priorLabel)
         m_dm.runsql(QStringLiteral("DROP TABLE MYSINTOMIS"));
     create = QStringLiteral("CREATE TABLE mysintomis (PR VARCHAR(50), numero INTEGER, nrs INTEGER,nrs_nm VARCHAR(50)");
     for (int j = 1; j <= m; ++j)
-        create += QStringLiteral(" ,diagnr") + number(j) + QStringLiteral(" DOUBLE PRECISION ");
+        create += QStringLiteral(" ,diagnr") + N(j) + QStringLiteral(" DOUBLE PRECISION ");
     m_dm.runsql(create + QStringLiteral(")"));
 
     if (withPrior) {
@@ -79,7 +79,7 @@ void GraphData::setup(const QString &priorLabel)
     }
     m_dm.runsql(QStringLiteral("INSERT INTO mysintomis (numero, nrs, nrs_nm) select numero,nrs,nrs_nm from sintomis "
                                "where numero>=") +
-                number(firstEntry));
+                N(firstEntry));
 
     // MYPROB rows in insertion order are the chart's diagnoses 1..m; keep their values as text
     // to paste them into the step rows.
@@ -100,7 +100,7 @@ void GraphData::setup(const QString &priorLabel)
     for (qsizetype k = 0; k < stepRows.size() && k < columns.size(); ++k) {
         QStringList assignments;
         for (qsizetype j = 0; j < stored.size(); ++j)
-            assignments << QStringLiteral("diagnr") + number(int(j) + 1) + QLatin1Char('=') + stored[j].value(k);
+            assignments << QStringLiteral("diagnr") + N(int(j) + 1) + QLatin1Char('=') + stored[j].value(k);
         if (assignments.isEmpty())
             break;
         m_dm.runsql(QStringLiteral("update mysintomis set ") + assignments.join(QLatin1Char(',')) +
@@ -118,11 +118,11 @@ void GraphData::readChart()
     m_dm.forEachRow(QStringLiteral("select nrz from myprob order by rowid"),
                     [&](const kb::Statement &row) { m_lines.append(GraphLine{row.columnInt(0), {}, {}}); });
     for (GraphLine &line : m_lines)
-        line.name = m_dm.get_string(QStringLiteral("select zieke from diag where nrz=") + number(line.nrz));
+        line.name = m_dm.get_string(QStringLiteral("select zieke from diag where nrz=") + N(line.nrz));
 
     QString select = QStringLiteral("select nrs_nm");
     for (qsizetype j = 1; j <= m_lines.size(); ++j)
-        select += QStringLiteral(",diagnr") + number(int(j));
+        select += QStringLiteral(",diagnr") + N(int(j));
     m_dm.forEachRow(select + QStringLiteral(" from mysintomis order by numero"), [&](const kb::Statement &row) {
         m_stepLabels << QString::fromStdString(row.columnText(0));
         for (qsizetype j = 0; j < m_lines.size(); ++j) {

@@ -8,8 +8,8 @@ namespace zembro::review {
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
-QString N(int value) { return QString::number(value); }
+using kb::N;
+using kb::S;
 
 // Markers of the path columns that stand for a rule rather than a picture.
 const QString differs = S("differente");            // PATHIMM: by subject, in MENWOMCHILD
@@ -124,7 +124,7 @@ QString picturesQuery(const QString &path)
     QString pattern = path.toUpper();
     pattern.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return S("select pad,data from pictures1 where upper(replace(pad, '\\', '/')) like ") +
-           kb::quoted(S("%") + pattern + S("%"));
+           kb::likeContaining(pattern);
 }
 
 QStringList matchingPictures(kb::DataModule &pictures, const QString &path)

@@ -55,7 +55,7 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title, QRect(282, 2, 300, 50));
 
-    struct TileSpec {
+    struct TileDesign {
         const char *name;
         const char *caption;
         int textNumber;
@@ -63,22 +63,22 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         zembro::app::Tile picture;
         QRect geometry;
     };
-    const TileSpec tiles[] = {
+    const TileDesign tiles[] = {
         {"lecture", "Text1", 335, Mode::Lecture, zembro::app::Tile::Lecture, QRect(40, 55, 297, 237)},
         {"clusters", "Text10", 15, Mode::Patterns, zembro::app::Tile::Patterns, QRect(450, 56, 297, 233)},
         {"expert", "Text9", 336, Mode::Bayesian, zembro::app::Tile::Bayesian, QRect(45, 383, 290, 202)},
         {"consultation", "Text8", 337, Mode::Consultation, zembro::app::Tile::Consultation,
          QRect(450, 385, 297, 199)},
     };
-    for (const TileSpec &spec : tiles) {
+    for (const TileDesign &design : tiles) {
         auto *tile = new Tile(this);
-        tile->setObjectName(QString::fromLatin1(spec.name));
+        tile->setObjectName(QString::fromLatin1(design.name));
         tile->setCursor(Qt::PointingHandCursor);
-        layout->addWidget(tile, spec.geometry);
+        layout->addWidget(tile, design.geometry);
 
-        const QRect inner = spec.geometry.adjusted(8, 8, -8, -8);
+        const QRect inner = design.geometry.adjusted(8, 8, -8, -8);
         auto *picture = new QLabel(this);
-        picture->setPixmap(zembro::app::tilePicture(spec.picture, inner.size()));
+        picture->setPixmap(zembro::app::tilePicture(design.picture, inner.size()));
         picture->setScaledContents(true);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(picture, inner);
@@ -86,9 +86,9 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         // Captions are read once, as stored (an "&" stays).
         auto *caption = new QLabel(
             m_context.dm.get_string(QStringLiteral("select messag from sstring where number=") +
-                                    QString::number(spec.textNumber)),
+                                    QString::number(design.textNumber)),
             this);
-        caption->setObjectName(QString::fromLatin1(spec.caption));
+        caption->setObjectName(QString::fromLatin1(design.caption));
         caption->setTextFormat(Qt::PlainText);
         caption->setStyleSheet(QStringLiteral("color: #FFE7A0; font-weight: bold;"));
         setDesignFontSize(caption, 20);
@@ -96,11 +96,11 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(caption, QRect(inner.x(), inner.bottom() - 38, inner.width(), 36));
 
-        const bool available = m_context.modeAvailable && m_context.modeAvailable(spec.mode);
+        const bool available = m_context.modeAvailable && m_context.modeAvailable(design.mode);
         tile->setEnabled(available);
         if (available) {
             addGoldGlow(tile);
-            const Mode mode = spec.mode;
+            const Mode mode = design.mode;
             connect(tile, &QAbstractButton::clicked, this, [this, mode] { openMode(mode); });
         } else {
             // Not yet available: shown dimmed and not clickable.

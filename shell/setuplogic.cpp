@@ -9,7 +9,7 @@ namespace zembro::shell {
 
 namespace {
 
-const QString L(const char *text) { return QString::fromUtf8(text); }
+using kb::S;
 
 // Band limits of the power classes 1 to 4; class 0 is above 0 and below 1.
 constexpr int bandLow[5] = {0, 1, 6, 17, 58};
@@ -17,7 +17,7 @@ constexpr int bandHigh[5] = {1, 6, 17, 58, 0};
 
 QString bandCondition(const char *column, int band)
 {
-    const QString col = L(column);
+    const QString col = S(column);
     if (band == 0)
         return col + QStringLiteral(">0 and ") + col + QStringLiteral("<1");
     if (band == 4)
@@ -31,7 +31,7 @@ QString bandCondition(const char *column, int band)
 int languageIndex(const QString &code)
 {
     for (size_t i = 0; i < kb::languages.size(); ++i)
-        if (code == L(kb::languages[i].code))
+        if (code == S(kb::languages[i].code))
             return static_cast<int>(i);
     return -1;
 }
@@ -39,7 +39,7 @@ int languageIndex(const QString &code)
 int regionIndex(const QString &pStr)
 {
     for (size_t i = 0; i < kb::regions.size(); ++i)
-        if (pStr == L(kb::regions[i].pStr))
+        if (pStr == S(kb::regions[i].pStr))
             return static_cast<int>(i);
     return -1;
 }
@@ -61,27 +61,39 @@ void readLimits(kb::DataModule &dm, Settings &settings)
     settings.nurse_lim_text = kb::fixed(settings.nurse_lim, 6, 10);
 }
 
+void selectLanguage(Settings &settings, int language)
+{
+    const kb::Language &l = kb::languages.at(static_cast<size_t>(language));
+    settings.diag_str = S(l.diagColumn);
+    settings.sym_str = S(l.symColumn);
+    settings.str_str = S(l.code);
+    settings.syno_str = S(l.synonymTable);
+}
+
+void selectRegion(Settings &settings, int region)
+{
+    const kb::Region &r = kb::regions.at(static_cast<size_t>(region));
+    settings.p_str = S(r.pStr);
+    settings.com_str = S(r.comStr);
+    settings.cont_29 = r.cont29;
+    settings.region_field = settings.p_str;
+}
+
 void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &choice)
 {
     const kb::Language &language = kb::languages.at(static_cast<size_t>(choice.language));
     const kb::Region &region = kb::regions.at(static_cast<size_t>(choice.region));
 
     dm.inTransaction([&] {
-        settings.diag_str = L(language.diagColumn);
-        settings.sym_str = L(language.symColumn);
-        settings.str_str = L(language.code);
-        settings.syno_str = L(language.synonymTable);
-        const QString diagSort = L(language.diagSortColumn);
-        const QString symSort = L(language.symSortColumn);
+        selectLanguage(settings, choice.language);
+        const QString diagSort = S(language.diagSortColumn);
+        const QString symSort = S(language.symSortColumn);
 
         dm.runsql(QStringLiteral("delete from assocdata"));
-        settings.p_str = L(region.pStr);
-        settings.com_str = L(region.comStr);
-        settings.cont_29 = region.cont29;
+        selectRegion(settings, choice.region);
         dm.runsql(QStringLiteral("insert into assocdata (NRZ,NRS,CONT_SENS,CONT_PC,CONT_PE,PCE_REF) SELECT nrz, nrs, ") +
-                  L(region.sensColumn) + QStringLiteral(" ,") + L(region.pcColumn) + QStringLiteral(",") +
-                  L(region.peColumn) + QStringLiteral(",0 FROM assocdata2"));
-        settings.region_field = settings.p_str;
+                  S(region.sensColumn) + QStringLiteral(" ,") + S(region.pcColumn) + QStringLiteral(",") +
+                  S(region.peColumn) + QStringLiteral(",0 FROM assocdata2"));
 
         // Class digits: band of CONT_PC, then band of CONT_PE; the first digit varies slowest.
         for (int pc = 0; pc < 5; ++pc)
@@ -128,7 +140,7 @@ void storeChoice(kb::DataModule &dm, const Settings &settings)
     dm.inTransaction([&] {
         for (const auto &[name, value] : rows)
             dm.runsql(QStringLiteral("update paramtable set param_str=") + kb::quoted(*value) +
-                      QStringLiteral(" where name= '") + L(name) + QStringLiteral("'"));
+                      QStringLiteral(" where name= '") + S(name) + QStringLiteral("'"));
         dm.runsql(QStringLiteral("update paramtable set param_int='") + QString::number(settings.cont_29) +
                   QStringLiteral("' where name= 'cont_29'"));
     });

@@ -22,6 +22,10 @@ SetupChoice readStoredChoice(kb::DataModule &dm);
 // Reads power_lim and nurse_lim from PARAMTABLE into the settings.
 void readLimits(kb::DataModule &dm, Settings &settings);
 
+// The shared settings that name a language's or a region's columns and codes.
+void selectLanguage(Settings &settings, int language);
+void selectRegion(Settings &settings, int region);
+
 // setup_lang_cont: rebuilds DIAG, SYM, ASSOCDATA (with power classes) and SSTRING for the
 // chosen language and region and fills the shared settings.
 void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &choice);
