@@ -7,18 +7,19 @@ class QWidget;
 namespace zembro::kb {
 class DataModule;
 class UserMessages;
-} // namespace zembro::kb
-namespace zembro::shell {
+class RunState;
 struct Settings;
-}
+} // namespace zembro::kb
 
 // The four working modes offered by the menu.
 enum class Mode { Lecture, Patterns, Bayesian, Consultation };
 
-// What every window of a run shares: the data layer, the settings and the message channel.
+// What every window of a run shares: the run state, and for brevity its data layer, settings
+// and message channel.
 struct Context {
+    zembro::kb::RunState &run;
     zembro::kb::DataModule &dm;
-    zembro::shell::Settings &settings;
+    zembro::kb::Settings &settings;
     zembro::kb::UserMessages &messages;
     // Creates the window of a mode with the given owner; a mode that is not available has its
     // tile disabled.

@@ -3,8 +3,7 @@
 #include "app/modalmessages.h"
 #include "app/startwindow.h"
 #include "app/modes.h"
-#include "kb/datamodule.h"
-#include "shell/settings.h"
+#include "kb/runstate.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,10 +13,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     ModalMessages messages;
-    zembro::kb::DataModule dm(messages);
-    messages.setDataModule(&dm);
-    zembro::shell::Settings settings;
-    Context context{dm, settings, messages, {}, {}};
+    zembro::kb::RunState run(messages);
+    messages.setDataModule(&run.dm());
+    Context context{run, run.dm(), run.settings(), messages, {}, {}};
     installModes(context);
 
     StartWindow start(context);

@@ -1,11 +1,13 @@
 #include "app/startwindow.h"
 
+#include "kb/runstate.h"
+
 #include "app/arrowbutton.h"
 #include "app/artwork.h"
 #include "app/modal.h"
 #include "app/scaledlayout.h"
 #include "kb/datamodule.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "shell/setupwindow.h"
 #include "shell/startup.h"
 
@@ -98,11 +100,12 @@ StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m
 
 std::optional<QString> StartWindow::FormCreate(const QString &programDir)
 {
-    zembro::shell::Settings &settings = m_context.settings;
+    zembro::kb::Settings &settings = m_context.settings;
     settings.budget = 20.0;
     settings.bef = 10.0;
     settings.price_factor = 0.025;
     m_arrow->hide();
+    m_context.run.setFolder(programDir);
     m_kbPath = QDir(programDir).filePath(settings.kb_file_name);
     m_picturePath = QDir(programDir).filePath(settings.picture_file_name);
     setWindowTitle(m_kbPath);

@@ -2,7 +2,9 @@
 
 #include "kb/datamodule.h"
 #include "kb/statement.h"
-#include "shell/settings.h"
+
+#include <algorithm>
+#include "kb/settings.h"
 
 namespace zembro::bayes {
 
@@ -14,67 +16,33 @@ const char *const secondFilter[ArgumentList::categoryCount] = {"TTYPE>5", "TTYPE
                                                                 "TTYPE>=0"};
 } // namespace
 
-ArgumentList::ArgumentList(kb::DataModule &dm, const shell::Settings &settings)
-    : m_dm(dm), m_synonyms(settings.syno_str), m_quickSearch(dm, settings.syno_str)
+ArgumentList::ArgumentList(kb::DataModule &dm, const kb::Settings &settings)
+    : m_dm(dm), m_synonyms(settings.syno_str), m_search(dm, settings.syno_str, QStringLiteral("sympe"),
+                                                        QStringLiteral("sortnr"))
 {
+    m_search.setEverything(QStringLiteral("select nrs,sympe from ") + m_synonyms + QStringLiteral(" order by sortnr"));
 }
 
 void ArgumentList::setCategory(int button)
 {
     m_button = std::clamp(button, 0, categoryCount - 1);
     const QString &s = m_synonyms;
-    m_listQuery = QStringLiteral("SELECT ") + s + QStringLiteral(".NRS, ") + s + QStringLiteral(".SYMPE FROM ") + s +
-                  QStringLiteral(" INNER JOIN SYM ON ") + s + QStringLiteral(".NRS = SYM.NRS WHERE (((SYM.EXPAND)=0) AND ((SYM.") +
-                  QString::fromLatin1(firstFilter[m_button]) + QStringLiteral(") OR (SYM.") +
-                  QString::fromLatin1(secondFilter[m_button]) + QStringLiteral("))) ORDER BY SORTNR");
-    m_listQueryBase = engine::cutBeforeOrder(m_listQuery);
-    m_shownQuery = m_listQuery;
-    m_dm.recreate_view(QStringLiteral("WORK_VIEW2"), QString(), m_listQueryBase);
-    m_searchText.clear();
+    engine::ListStatement statement;
+    statement.base = QStringLiteral("SELECT ") + s + QStringLiteral(".NRS, ") + s + QStringLiteral(".SYMPE FROM ") + s +
+                     QStringLiteral(" INNER JOIN SYM ON ") + s +
+                     QStringLiteral(".NRS = SYM.NRS WHERE (((SYM.EXPAND)=0) AND ((SYM.") +
+                     QString::fromLatin1(firstFilter[m_button]) + QStringLiteral(") OR (SYM.") +
+                     QString::fromLatin1(secondFilter[m_button]) + QStringLiteral(")))");
+    statement.baseHasWhere = true;
+    statement.order = QStringLiteral("SORTNR");
+    m_dm.recreate_view(QStringLiteral("WORK_VIEW2"), QString(), statement.base);
+    m_search.setStatement(std::move(statement));
 }
-
-bool ArgumentList::search()
-{
-    if (m_searchText.isEmpty()) {
-        m_shownQuery = QStringLiteral("select nrs,sympe from ") + m_synonyms + QStringLiteral(" order by sortnr");
-        return true;
-    }
-    if (!m_quickSearch.mark(m_searchText))
-        return false;
-    m_shownQuery = m_listQueryBase + m_quickSearch.markedClause();
-    return true;
-}
-
-bool ArgumentList::type(const QString &letters)
-{
-    m_searchText += letters;
-    if (search())
-        return true;
-    m_searchText.chop(letters.size());
-    return false;
-}
-
-void ArgumentList::backspace()
-{
-    m_searchText.chop(1);
-    if (m_searchText.isEmpty())
-        reset();
-    else
-        search();
-}
-
-void ArgumentList::reset()
-{
-    m_searchText.clear();
-    m_shownQuery = m_listQuery;
-}
-
-void ArgumentList::searchAgain() { search(); }
 
 std::vector<ArgumentRow> ArgumentList::rows()
 {
     std::vector<ArgumentRow> out;
-    m_dm.forEachRow(m_shownQuery, [&](const kb::Statement &r) {
+    m_dm.forEachRow(m_search.shown(), [&](const kb::Statement &r) {
         out.push_back({r.columnInt(0), QString::fromStdString(r.columnText(1))});
     });
     return out;

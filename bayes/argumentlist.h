@@ -1,15 +1,13 @@
 #pragma once
-#include "engine/quicksearch.h"
+#include "engine/searchablelist.h"
 
 #include <QString>
 #include <vector>
 
 namespace zembro::kb {
 class DataModule;
-}
-namespace zembro::shell {
 struct Settings;
-}
+} // namespace zembro::kb
 
 namespace zembro::bayes {
 
@@ -26,36 +24,21 @@ public:
     // physical examination, all.
     static constexpr int categoryCount = 6;
 
-    ArgumentList(kb::DataModule &dm, const shell::Settings &settings);
+    ArgumentList(kb::DataModule &dm, const kb::Settings &settings);
 
+    // Lists a category; the typed letters are cleared.
     void setCategory(int button);
     int category() const { return m_button; }
 
-    const QString &searchText() const { return m_searchText; }
-    // Appends a letter and searches; false (letter refused) when nothing would match.
-    bool type(const QString &letters);
-    // Drops the last letter and searches again, or resets when none are left.
-    void backspace();
-    // Clears the letters and lists the category again.
-    void reset();
-    // Up on the first row or Down at the end: searches again, or with no letters lists every
-    // synonym of every category.
-    void searchAgain();
-
+    engine::SearchableList &search() { return m_search; }
+    const engine::SearchableList &search() const { return m_search; }
     std::vector<ArgumentRow> rows();
-    const QString &listQuery() const { return m_listQuery; }
 
 private:
-    bool search();
-
     kb::DataModule &m_dm;
     QString m_synonyms;
-    engine::QuickSearch m_quickSearch;
+    engine::SearchableList m_search;
     int m_button = 0;
-    QString m_listQuery;
-    QString m_listQueryBase;
-    QString m_shownQuery;
-    QString m_searchText;
 };
 
 } // namespace zembro::bayes

@@ -9,7 +9,7 @@
 #include "kb/datamodule.h"
 #include "kb/usermessages.h"
 #include "review/graphwindow.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -62,9 +62,15 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 } // namespace
 
 ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
-    : QDialog(owner), m_context(context), m_engine(context.dm, context.settings),
+    : QDialog(owner), m_context(context), m_engine(context.dm, context.settings), m_diagnoses(m_engine),
       m_arguments(context.dm, context.settings)
 {
+    // The case's two lists follow every change of the case, whoever made it.
+    for (auto signal : {&zembro::engine::BayesEngine::caseStarted, &zembro::engine::BayesEngine::caseChanged})
+        connect(&m_engine, signal, this, [this] {
+            refreshEntered();
+            refreshDiagnoses();
+        });
     zembro::kb::DataModule &dm = m_context.dm;
     setObjectName(QStringLiteral("expert2_f"));
     setWindowTitle(QStringLiteral("BAYESIAN"));
@@ -216,8 +222,6 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     // FormCreate: a fresh case on the first category.
     m_categories[0]->setChecked(true);
     m_engine.startCase();
-    refreshEntered();
-    refreshDiagnoses();
     m_zoek->clear();
     startHint(true);
     m_argumentGrid->setFocus();
@@ -238,8 +242,8 @@ void ExpertWindow::refreshArgumentList()
     rows.reserve(m_argumentRows.size());
     for (const auto &r : m_argumentRows)
         rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
-    m_match->setMatch(m_arguments.searchText());
-    m_zoek->setText(m_arguments.searchText());
+    m_match->setMatch(m_arguments.search().searchText());
+    m_zoek->setText(m_arguments.search().searchText());
     m_argumentModel->setRows(std::move(rows));
     if (!m_argumentRows.empty())
         m_argumentGrid->setCurrentIndex(m_argumentModel->index(0, 0));
@@ -256,7 +260,7 @@ void ExpertWindow::refreshEntered()
 void ExpertWindow::refreshDiagnoses()
 {
     std::vector<GridModel::Row> rows;
-    for (const auto &d : m_engine.diagnosisList())
+    for (const auto &d : m_diagnoses.rows())
         rows.push_back({GridModel::Cell{QString::number(d.percent, 'f', 2), {}, {}, Qt::AlignRight | Qt::AlignVCenter},
                         GridModel::Cell{d.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
     m_diagnosisModel->setRows(std::move(rows));
@@ -291,12 +295,9 @@ void ExpertWindow::enterArgument(int nrs, bool plus)
 {
     if (m_building)
         return;
-    if (m_engine.add_argument_in_SINTOMIS_and_prob(nrs, plus) == EntryResult::Entered) {
+    if (m_engine.add_argument_in_SINTOMIS_and_prob(nrs, plus) == EntryResult::Entered)
         m_removeButton->setVisible(!m_powerView);
-        refreshDiagnoses();
-    }
-    refreshEntered();
-    m_arguments.reset();
+    m_arguments.search().reset();
     refreshArgumentList();
     m_argumentGrid->setFocus();
     startHint(!m_powerView);
@@ -361,13 +362,11 @@ void ExpertWindow::Knop38Click()
 {
     if (m_building || !m_engine.removeLastArgument())
         return;
-    refreshEntered();
     if (m_engine.stepCount() == 0) {
         m_removeButton->hide();
         m_powerButton->setEnabled(false);
         startHint(true);
     }
-    refreshDiagnoses();
     m_argumentGrid->setFocus();
 }
 
@@ -386,10 +385,10 @@ bool ExpertWindow::handleListKey(QKeyEvent *key)
     const int row = m_argumentGrid->currentIndex().row();
     switch (key->key()) {
     case Qt::Key_Backspace:
-        m_arguments.backspace();
+        m_arguments.search().backspace();
         break;
     case Qt::Key_Escape:
-        m_arguments.reset();
+        m_arguments.search().reset();
         startHint(!m_powerView);
         break;
     case Qt::Key_Up:
@@ -397,14 +396,14 @@ bool ExpertWindow::handleListKey(QKeyEvent *key)
             m_argumentGrid->setCurrentIndex(m_argumentModel->index(row - 1, 0));
             return true;
         }
-        m_arguments.searchAgain();
+        m_arguments.search().searchAgain();
         break;
     case Qt::Key_Down:
         if (row + 1 < m_argumentModel->rowCount()) {
             m_argumentGrid->setCurrentIndex(m_argumentModel->index(row + 1, 0));
             return true;
         }
-        m_arguments.searchAgain();
+        m_arguments.search().searchAgain();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -413,8 +412,8 @@ bool ExpertWindow::handleListKey(QKeyEvent *key)
         const QString letters = key->text();
         if (letters.isEmpty() || !letters.at(0).isPrint())
             return false; // left to the grid
-        if (!m_arguments.type(letters)) {
-            m_zoek->setText(m_arguments.searchText());
+        if (!m_arguments.search().type(letters)) {
+            m_zoek->setText(m_arguments.search().searchText());
             return true;
         }
         break;

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/context.h"
 #include "bayes/argumentlist.h"
+#include "bayes/diagnosislist.h"
 #include "engine/bayesengine.h"
 
 #include <QDialog>
@@ -48,6 +49,7 @@ private:
 
     Context &m_context;
     zembro::engine::BayesEngine m_engine;
+    zembro::bayes::DiagnosisList m_diagnoses;
     zembro::bayes::ArgumentList m_arguments;
     std::vector<zembro::bayes::ArgumentRow> m_argumentRows;
     std::vector<zembro::engine::PowerRow> m_powerRows;

@@ -3,7 +3,7 @@
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/statement.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "shell/setuplogic.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ struct Base {
     QTemporaryDir dir;
     kb::RecordingMessages messages;
     kb::DataModule dm{messages};
-    shell::Settings settings;
+    kb::Settings settings;
     std::vector<int> arguments; // ordinary arguments with associations, by NRS
 
     explicit Base(const QString &source)

@@ -1,8 +1,8 @@
 #include "cli/casereport.h"
 
-#include "kb/datamodule.h"
+#include "kb/runstate.h"
 #include "kb/recordingmessages.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "shell/setuplogic.h"
 
 #include <QJsonArray>
@@ -23,11 +23,12 @@ std::optional<CaseItem> parseItem(const QString &word)
     return CaseItem{m.captured(1) == QStringLiteral("+") ? CaseItem::Present : CaseItem::Absent, m.captured(2).toInt()};
 }
 
-CaseReport runItems(kb::DataModule &dm, kb::RecordingMessages &messages, const std::vector<CaseItem> &items,
+CaseReport runItems(kb::RunState &run, kb::RecordingMessages &messages, const std::vector<CaseItem> &items,
                     bool powerTable)
 {
     // The region and limits setup stored; the active tables already hold its language.
-    shell::Settings settings;
+    kb::DataModule &dm = run.dm();
+    kb::Settings &settings = run.settings();
     shell::selectRegion(settings, shell::readStoredChoice(dm).region);
     shell::readLimits(dm, settings);
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace zembro::kb {
-class DataModule;
+class RunState;
 class RecordingMessages;
 } // namespace zembro::kb
 
@@ -30,7 +30,7 @@ struct CaseReport {
 };
 
 // Starts a fresh case for the stored region and runs the items through the engine.
-CaseReport runItems(kb::DataModule &dm, kb::RecordingMessages &messages, const std::vector<CaseItem> &items,
+CaseReport runItems(kb::RunState &run, kb::RecordingMessages &messages, const std::vector<CaseItem> &items,
                     bool powerTable);
 
 QString toJson(const CaseReport &report);

@@ -2,14 +2,15 @@
 
 #include "cli/casereport.h"
 
-#include "kb/datamodule.h"
+#include "kb/runstate.h"
 #include "kb/processlock.h"
 #include "kb/recordingmessages.h"
 #include "kb/vocabulary.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "shell/setuplogic.h"
 #include "shell/startup.h"
 
+#include <QFileInfo>
 #include <optional>
 
 namespace zembro::cli {
@@ -29,20 +30,18 @@ int usage(Streams io, const QString &why)
     return Usage;
 }
 
-// The knowledge base as a running program holds it: locked, checked, connected.
+// The run as the desktop program holds it, the knowledge base locked, checked, connected.
 struct OpenKb {
     kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
+    kb::RunState run{messages};
     kb::ProcessLock lock;
-};
 
-int reportDatabaseErrors(const kb::RecordingMessages &messages, Streams io)
-{
-    const QStringList errors = messages.databaseErrors();
-    for (const QString &e : errors)
-        io.err << e << '\n';
-    return errors.isEmpty() ? Success : Failure;
-}
+    std::optional<QString> open(const QString &path)
+    {
+        run.setFolder(QFileInfo(path).absolutePath());
+        return shell::openKnowledgeBase(run.dm(), path, lock);
+    }
+};
 
 // Parses the words after "setup"; a usage error returns nullopt after reporting it.
 std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io, int &status)
@@ -70,10 +69,12 @@ std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io
 
 int setup(const shell::SetupChoice &choice, OpenKb &kb, Streams io)
 {
-    shell::Settings settings;
-    shell::readLimits(kb.dm, settings);
-    shell::confirmSetup(kb.dm, settings, choice);
-    return reportDatabaseErrors(kb.messages, io);
+    shell::readLimits(kb.run.dm(), kb.run.settings());
+    if (shell::confirmSetup(kb.run.dm(), kb.run.settings(), choice) && kb.run.dm().failures() == 0)
+        return Success;
+    for (const QString &e : kb.messages.databaseErrors())
+        io.err << e << '\n';
+    return Failure;
 }
 
 } // namespace
@@ -93,13 +94,14 @@ int runCase(const QStringList &words, const QString &kbPath, bool powerTable, St
         items.push_back(*item);
     }
     OpenKb kb;
-    if (const auto refusal = shell::openKnowledgeBase(kb.dm, kbPath, kb.lock)) {
+    if (const auto refusal = kb.open(kbPath)) {
         io.err << *refusal << '\n';
         return KnowledgeBaseUnusable;
     }
-    const CaseReport report = runItems(kb.dm, kb.messages, items, powerTable);
+    const CaseReport report = runItems(kb.run, kb.messages, items, powerTable);
     io.out << (json ? toJson(report) : toText(report));
-    return Success;
+    // A failed statement rolled its step back: the numbers are not the case that was asked for.
+    return kb.run.dm().failures() == 0 ? Success : Failure;
 }
 
 int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
@@ -126,7 +128,7 @@ int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
         return status;
 
     OpenKb kb;
-    if (const auto refusal = shell::openKnowledgeBase(kb.dm, kbPath, kb.lock)) {
+    if (const auto refusal = kb.open(kbPath)) {
         io.err << *refusal << '\n';
         return KnowledgeBaseUnusable;
     }

@@ -4,7 +4,7 @@
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/usermessages.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 
 #include <cmath>
 
@@ -20,6 +20,8 @@ using kb::S;
 // Guards where the formulas would divide by zero; see the notes at their use.
 constexpr double probabilityCeiling = 1e-12; // smallest 1 - p the false-positive estimate divides by
 constexpr double sensitivityCap = 0.9999;    // largest sensitivity in a negative likelihood ratio
+// The may-cause correction needs two earlier present arguments to weigh against.
+constexpr int mayCauseFromArgument = 3;
 
 } // namespace
 
@@ -37,32 +39,45 @@ char powerClassDigit(double power)
     return '4';
 }
 
-BayesEngine::BayesEngine(kb::DataModule &dm, const shell::Settings &settings, EngineOptions options)
-    : m_dm(dm), m_settings(settings), m_options(options)
+BayesEngine::BayesEngine(kb::DataModule &dm, const kb::Settings &settings, EngineOptions options)
+    : m_dm(dm), m_settings(settings), m_options(std::move(options)),
+      m_repeatTests(m_options.repeatTests ? m_options.repeatTests : &m_ownRepeatTests)
 {
+}
+
+bool BayesEngine::transaction(const std::function<void()> &work)
+{
+    const kb::RepeatTestFlags flags = *m_repeatTests;
+    const bool presentEntered = m_presentEntered;
+    if (m_dm.inTransaction(work))
+        return true;
+    *m_repeatTests = flags;
+    m_presentEntered = presentEntered;
+    return false;
 }
 
 QString BayesEngine::text(int number) { return m_dm.lang_string(number); }
 
 int BayesEngine::stepCount() { return m_dm.get_integer(S("select count( * ) from SINTOMIS")); }
 
-void BayesEngine::startCase()
+bool BayesEngine::startCase()
 {
-    m_dm.inTransaction([&] {
+    const bool held = transaction([&] {
         m_dm.runsql(S("DELETE FROM SINTOMIS"));
-        m_flag27 = false;
-        m_flag117 = false;
+        m_repeatTests->reset();
         setup_probabilita();
+        m_presentEntered = false;
     });
-    m_presentEntered = false;
     m_powerStale = true;
+    emit caseStarted();
+    return held;
 }
 
 void BayesEngine::setup_probabilita()
 {
     const QString region = m_settings.p_str;
     m_dm.inTransaction([&] {
-        if (!m_options.consultation)
+        if (m_options.emptiesProbabilita)
             m_dm.runsql(S("DELETE FROM PROBABILITA"));
         double total = 0;
         m_dm.forEachRow(S("select ") + region + S(" from DIAG"), [&](const kb::Statement &row) {
@@ -73,14 +88,12 @@ void BayesEngine::setup_probabilita()
         m_dm.runsql(S("insert into PROBABILITA (NRZ,PRO1) SELECT  DIAG.NRZ, LGODD(") + region + S("/") +
                     fixed(total, 5, 10) + S(") FROM DIAG WHERE ") + region + S("  <> 0"));
     });
-    m_listFiltered = false;
-    m_listColumn = 1;
 }
 
 EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
 {
     EntryResult result = EntryResult::Entered;
-    m_dm.inTransaction([&] {
+    const bool held = transaction([&] {
         const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + N(nrs));
         const int rows = stepCount();
         if (m_dm.get_integer(S("select count( * ) from sym where nrs=") + N(nrs)) == 0) {
@@ -95,7 +108,7 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
             return;
         }
         if (m_dm.get_integer(S("select count( * ) from SINTOMIS where nrs=") + N(nrs)) > 0) {
-            m_dm.messages().ok(m_options.consultation ? S("Argument already exists") : text(435));
+            m_dm.messages().ok(m_options.duplicateText.isEmpty() ? text(435) : m_options.duplicateText);
             result = EntryResult::Duplicate;
             return;
         }
@@ -113,10 +126,13 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
             nuova_plc(nrs, true);
         else
             nuova_ple(nrs, true);
-        m_listFiltered = true;
-        m_listColumn = stepCount() + 1;
-        m_powerStale = true;
     });
+    if (!held)
+        return EntryResult::Failed;
+    if (result == EntryResult::Entered) {
+        m_powerStale = true;
+        emit caseChanged();
+    }
     return result;
 }
 
@@ -164,7 +180,7 @@ void BayesEngine::nuova_ple(int nrs, bool mess) { updateStep(nrs, false, mess); 
 // alarm rule, the may-cause step, the overrides of arguments 27 and 117 and DIAGNOSID.
 void BayesEngine::updateStep(int nrs, bool present, bool mess)
 {
-    m_dm.inTransaction([&] {
+    transaction([&] {
         const QString arg = N(nrs);
         const int alarm = present ? m_dm.get_integer(S("select ALARM from sym where nrs=") + arg) : 0;
         const QString comune = fixed(m_dm.get_float(S("select comune from sym where nrs=") + arg), 5, 10);
@@ -217,7 +233,7 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
             m_dm.runsql(S("update myrelated SET ") + LPN + S("= LG10(cont_sens/falsi), ") + NEW + S("=") + OLD +
                         S("+LG10(cont_sens/falsi) where (not cont_sens is null)"));
             const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + arg);
-            if (n >= m_options.mayCauseFromArgument)
+            if (n >= mayCauseFromArgument)
                 maycause(nrs, name, mess);
         } else {
             // A finding every case of the diagnosis shows (sensitivity 1) would divide by zero;
@@ -230,9 +246,9 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
                             S("=") + OLD + S("-lg10((1-falsi)/(1-") + S(sens) +
                             S(")) where ((not cont_sens is null) AND (NRZ=58 OR NRZ=60))"));
             };
-            if (nrs == 27 && m_flag27)
+            if (nrs == 27 && m_repeatTests->smear27)
                 override("0.95");
-            if (nrs == 117 && m_flag117)
+            if (nrs == 117 && m_repeatTests->antigen117)
                 override("0.81");
         }
 
@@ -241,8 +257,12 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
         // When the concerned diagnoses held all probability (P1 = 1) the others keep theirs.
         const float faktor = 1.0 - p1 > 0 ? static_cast<float>((1.0 - p2) / (1.0 - p1)) : 1.0f;
         const QString FAKTOR = fixed(faktor, 12, 15);
+        // A diagnosis the finding does not concern is rescaled by FAKTOR; where its rescaled
+        // probability would reach 1 the odds turn negative and would floor a near-certain
+        // diagnosis, so it keeps its log-odds (CONDDAO stays NULL, NEW stays OLD).
         m_dm.runsql(S("update myrelated SET faktor=") + FAKTOR + S(" ,P2=") + fixed(p2, 12, 15) +
-                    S(" ,conddao=((prev_NEW*") + FAKTOR + S(")/(1-prev_NEW*") + FAKTOR + S("))"));
+                    S(" ,conddao=CASE WHEN prev_NEW*") + FAKTOR + S(" < 1 THEN ((prev_NEW*") + FAKTOR +
+                    S(")/(1-prev_NEW*") + FAKTOR + S(")) END"));
         m_dm.runsql(S("update myrelated SET ") + NEW + S(" =lg10(CONDDAO) where ((cont_sens is null) and (CONDDAO>0))"));
         m_dm.runsql(S("update myrelated SET ") + NEW +
                     S(" =lg10(0.0000000000001) where ((cont_sens is null) and (CONDDAO<=0))"));
@@ -269,9 +289,9 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
             m_presentEntered = true;
         } else {
             if (nrs == 27)
-                m_flag27 = true;
+                m_repeatTests->smear27 = true;
             if (nrs == 117)
-                m_flag117 = true;
+                m_repeatTests->antigen117 = true;
         }
     });
 }
@@ -318,13 +338,14 @@ bool BayesEngine::removeLastArgument()
     const int a = stepCount();
     if (a == 0)
         return false;
-    m_dm.inTransaction([&] {
+    const bool held = transaction([&] {
         m_dm.runsql(S("DELETE FROM SINTOMIS WHERE rowid = (SELECT rowid FROM SINTOMIS ORDER BY NUMERO DESC LIMIT 1)"));
         m_dm.runsql(S("UPDATE probabilita SET Pro") + N(a + 1) + S("=0,Lp") + N(a + 1) + S("=0;"));
     });
-    m_listFiltered = true;
-    m_listColumn = a;
+    if (!held)
+        return false;
     m_powerStale = true;
+    emit caseChanged();
     return true;
 }
 
@@ -364,7 +385,7 @@ Powers BayesEngine::fppcpe(int diagNr, int symNr)
 bool BayesEngine::powertable_show(const std::function<void(int)> &progress)
 {
     bool any = false;
-    m_dm.inTransaction([&] {
+    const bool held = transaction([&] {
         m_dm.drop_table(S("powertable"));
         if (m_dm.TableExists(S("powertable")))
             m_dm.runsql(S("delete from powertable"));
@@ -432,6 +453,8 @@ bool BayesEngine::powertable_show(const std::function<void(int)> &progress)
         m_dm.runsql(S("UPDATE POWERTABLE SET maxpcpe = POWERTABLE.pc WHERE POWERTABLE.pc-POWERTABLE.pe>0;"));
         any = m_dm.get_integer(S("select count( * ) from powertable")) > 0;
     });
+    if (!held)
+        return false;
     m_powerStale = false;
     if (!any)
         m_dm.messages().ok(S("No more remaining powers"));
@@ -447,13 +470,16 @@ std::vector<DiagnosisRow> BayesEngine::readDiagnoses(const QString &sql)
     return rows;
 }
 
-std::vector<DiagnosisRow> BayesEngine::diagnosisList()
+std::vector<DiagnosisRow> BayesEngine::diagnosesByPrior()
 {
-    if (!m_listFiltered)
-        return readDiagnoses(S("SELECT Probabilita.NRZ,Probabilita.Pro1, 100*PRCNT(Probabilita.Pro1) AS Espr1, "
-                               "Diag.ZIEKE  FROM Probabilita INNER JOIN Diag ON Probabilita.NRZ = Diag.NRZ ORDER BY "
-                               "PRO1 DESC"));
-    const QString C = S("Pro") + N(m_listColumn);
+    return readDiagnoses(S("SELECT Probabilita.NRZ,Probabilita.Pro1, 100*PRCNT(Probabilita.Pro1) AS Espr1, "
+                           "Diag.ZIEKE  FROM Probabilita INNER JOIN Diag ON Probabilita.NRZ = Diag.NRZ ORDER BY "
+                           "PRO1 DESC"));
+}
+
+std::vector<DiagnosisRow> BayesEngine::likelyDiagnoses(int column)
+{
+    const QString C = S("Pro") + N(column);
     return readDiagnoses(S("SELECT PROBABILITA.NRZ,PROBABILITA.") + C + S(", 100*(PRCNT(") + C +
                          S(")) AS Espr1, Diag.ZIEKE  FROM PROBABILITA INNER JOIN Diag ON PROBABILITA.NRZ = Diag.NRZ "
                            "WHERE ((PROBABILITA.") +

@@ -1,28 +1,30 @@
 #pragma once
+#include "kb/runstate.h"
+
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
 
-namespace zembro::kb {
-class DataModule;
-}
-namespace zembro::shell {
-struct Settings;
-}
 
 namespace zembro::engine {
 
 // What differs between the Bayesian window's engine and the consultation's.
 struct EngineOptions {
-    // The consultation empties PROBABILITA itself and names duplicates with a fixed text.
-    bool consultation = false;
-    // The may-cause correction runs from this entered argument on.
-    int mayCauseFromArgument = 3;
+    // The Bayesian window's engine empties PROBABILITA when it loads the priors; the
+    // consultation prepares the table itself and keeps what it holds.
+    bool emptiesProbabilita = true;
+    // The refusal of an argument entered twice; empty: the language's text 435.
+    QString duplicateText;
+    // Where the flags of the repeated tests 27 and 117 live: nullptr keeps them in the engine,
+    // for the life of its window; the consultation passes the run's, which outlive it.
+    kb::RepeatTestFlags *repeatTests = nullptr;
 };
 
-enum class EntryResult { Entered, TooMany, Duplicate, Excluded, Implied, UnknownArgument };
+// Failed: a statement failed, the step was rolled back and reported.
+enum class EntryResult { Entered, TooMany, Duplicate, Excluded, Implied, UnknownArgument, Failed };
 
 struct DiagnosisRow {
     int nrz = 0;
@@ -64,12 +66,14 @@ char powerClassDigit(double power);
 // The Bayesian engine of one window. It keeps no knowledge of its own: the case lives in
 // SINTOMIS, PROBABILITA and DIAGNOSID and every step is a sequence of statements run through
 // the data layer, with the text roundings the results depend on.
-class BayesEngine {
+class BayesEngine : public QObject {
+    Q_OBJECT
 public:
-    BayesEngine(kb::DataModule &dm, const shell::Settings &settings, EngineOptions options = {});
+    BayesEngine(kb::DataModule &dm, const kb::Settings &settings, EngineOptions options = {});
 
     // A fresh case as the Bayesian window opens one: SINTOMIS emptied, flags off, priors loaded.
-    void startCase();
+    // False when a statement failed (reported; the file is as before).
+    bool startCase();
     // Loads the normalised regional priors as log-odds into PRO1.
     void setup_probabilita();
     // Enters an argument present (plus) or absent after the refusal checks; runs the update.
@@ -87,7 +91,7 @@ public:
     bool maycause(int symNr, const QString &symNm, bool mess);
     // The correction itself: only the excess of the stronger likelihood ratio counts.
     void drop_light(const QString &relatedName, int relatedNumero, const QString &newName, bool mess);
-    // Removes the last entered argument; false when there is none.
+    // Removes the last entered argument; false when there is none or a statement failed.
     bool removeLastArgument();
 
     // Current probability and powers of confirmation and exclusion of one pair.
@@ -97,9 +101,10 @@ public:
     bool powertable_show(const std::function<void(int)> &progress = {});
 
     int stepCount();
-    // The window's diagnosis list: every diagnosis by prior at the start of a case, then those
-    // above log-odds -2 in the current column.
-    std::vector<DiagnosisRow> diagnosisList();
+    // Diagnoses with log-odds above -2 in ladder column PRO<column>, most probable first.
+    std::vector<DiagnosisRow> likelyDiagnoses(int column);
+    // Every diagnosis by its prior, most probable first.
+    std::vector<DiagnosisRow> diagnosesByPrior();
     // Every diagnosis of the case, most probable first, in the current column.
     std::vector<DiagnosisRow> allDiagnoses();
     std::vector<EnteredRow> enteredArguments();
@@ -109,8 +114,13 @@ public:
     std::optional<std::vector<int>> diagnosid();
 
     bool powerStale() const { return m_powerStale; }
-    bool flag27() const { return m_flag27; }
-    bool flag117() const { return m_flag117; }
+    const kb::RepeatTestFlags &repeatTests() const { return *m_repeatTests; }
+
+signals:
+    // A fresh case was started.
+    void caseStarted();
+    // An argument was entered or removed: the case has a new last column.
+    void caseChanged();
 
 private:
     void updateStep(int nrs, bool present, bool mess);
@@ -119,14 +129,15 @@ private:
     std::optional<QString> firstEnteredName(const QString &sql);
     QString text(int number);
 
+    // Keeps the engine's own flags as they were when the work fails and rolls back.
+    bool transaction(const std::function<void()> &work);
+
     kb::DataModule &m_dm;
-    const shell::Settings &m_settings;
+    const kb::Settings &m_settings;
     EngineOptions m_options;
-    bool m_flag27 = false;
-    bool m_flag117 = false;
+    kb::RepeatTestFlags m_ownRepeatTests;
+    kb::RepeatTestFlags *m_repeatTests;
     bool m_powerStale = true;
-    bool m_listFiltered = false;
-    int m_listColumn = 1;
     bool m_presentEntered = false;
 };
 

@@ -8,12 +8,6 @@
 
 namespace zembro::engine {
 
-QString cutBeforeOrder(const QString &query)
-{
-    const qsizetype at = query.toUpper().indexOf(QStringLiteral("ORDER"));
-    return at < 0 ? query : query.left(at);
-}
-
 QuickSearch::QuickSearch(kb::DataModule &dm, QString table, QString nameColumn)
     : m_dm(dm), m_table(std::move(table)), m_nameColumn(std::move(nameColumn))
 {
@@ -53,12 +47,6 @@ bool QuickSearch::mark(const QString &text)
                         QString::number(m.position) + QStringLiteral(" WHERE rowid=") + QString::number(m.rowid));
     });
     return true;
-}
-
-QString QuickSearch::markedClause() const
-{
-    return QStringLiteral(" and ") + m_table + QStringLiteral(".teller>0  order by ") + m_table +
-           QStringLiteral(".teller,sortnr");
 }
 
 } // namespace zembro::engine

@@ -17,17 +17,10 @@ public:
     // and clears TELLER elsewhere; false, with nothing changed, when no row matches.
     bool mark(const QString &text);
 
-    // The condition and order that list the marked rows, to append to a list's base query.
-    QString markedClause() const;
-
 private:
     kb::DataModule &m_dm;
     QString m_table;
     QString m_nameColumn;
 };
-
-// Text up to (not including) the first "ORDER", found case-insensitively: the base a search
-// condition is appended to.
-QString cutBeforeOrder(const QString &query);
 
 } // namespace zembro::engine

@@ -13,7 +13,7 @@ Connection::Connection(sqlite3 *db, std::string path) : m_db(db), m_path(std::mo
 
 Connection Connection::open(const std::string &path, Mode mode)
 {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int flags = (mode == Mode::ExistingReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *raw = nullptr;

@@ -10,9 +10,9 @@ namespace zembro::kb {
 // Owns one SQLite handle with the system's SQL functions registered. Move-only.
 class Connection {
 public:
-    enum class Mode { ExistingReadWrite, Create };
+    enum class Mode { ExistingReadWrite, ExistingReadOnly, Create };
 
-    // Throws kb::Error; ExistingReadWrite never creates a missing file.
+    // Throws kb::Error; the Existing modes never create a missing file.
     static Connection open(const std::string &path, Mode mode = Mode::ExistingReadWrite);
 
     Connection(Connection &&) noexcept = default;

@@ -20,15 +20,24 @@ void DataModule::attach(Connection connection) { m_connection.emplace(std::move(
 
 void DataModule::detach() { m_connection.reset(); }
 
+void DataModule::fail(const QString &text)
+{
+    ++m_failures;
+    if (m_depth > 0)
+        m_doomed = true;
+    m_messages.databaseError(text);
+}
+
 void DataModule::report(const char *operation, const char *engineMessage)
 {
-    m_messages.databaseError(QString::fromLatin1(Error::className) + QString::fromLatin1(operation) +
-                             QString::fromUtf8(engineMessage));
+    fail(QString::fromLatin1(Error::className) + QString::fromLatin1(operation) + QString::fromUtf8(engineMessage));
 }
 
 template <typename T, typename Read>
 T DataModule::readScalar(const QString &sql, const char *operation, T fallback, Read read)
 {
+    if (m_doomed)
+        return fallback;
     if (!m_connection) {
         report(operation, noConnection);
         return fallback;
@@ -82,12 +91,14 @@ int DataModule::get_logical(const QString &sql)
 
 void DataModule::runsql(const QString &sql)
 {
-    const auto fail = [&](const char *message) {
-        m_messages.databaseError(QString::fromLatin1(Error::className) + QStringLiteral(" error runsql:") + sql +
-                                 QStringLiteral(",\n\rwith message : \n\r") + QString::fromUtf8(message));
+    const auto failed = [&](const char *message) {
+        fail(QString::fromLatin1(Error::className) + QStringLiteral(" error runsql:") + sql +
+             QStringLiteral(",\n\rwith message : \n\r") + QString::fromUtf8(message));
     };
+    if (m_doomed)
+        return;
     if (!m_connection) {
-        fail(noConnection);
+        failed(noConnection);
         return;
     }
     try {
@@ -95,7 +106,7 @@ void DataModule::runsql(const QString &sql)
         while (statement.step()) {
         }
     } catch (const Error &e) {
-        fail(e.what());
+        failed(e.what());
     }
 }
 
@@ -110,7 +121,7 @@ bool DataModule::TableExists(const QString &name)
 
 void DataModule::dropObject(const char *kind, const QString &name, const char *operation)
 {
-    if (!TableExists(name))
+    if (m_doomed || !TableExists(name))
         return;
     try {
         if (!m_connection)
@@ -153,6 +164,8 @@ QString DataModule::lang_string2(int number, const QString &defaultText)
 bool DataModule::forEachRow(const QString &sql, const std::function<void(const Statement &)> &row,
                             const char *operation)
 {
+    if (m_doomed)
+        return false;
     if (!m_connection) {
         report(operation, noConnection);
         return false;
@@ -168,26 +181,58 @@ bool DataModule::forEachRow(const QString &sql, const std::function<void(const S
     }
 }
 
-void DataModule::inTransaction(const std::function<void()> &work)
+bool DataModule::inTransaction(const std::function<void()> &work)
 {
-    if (!m_connection || sqlite3_get_autocommit(m_connection->handle()) == 0) {
-        work();
-        return;
+    if (m_depth > 0) {
+        // Joins the enclosing transaction; its end commits or rolls back for both.
+        ++m_depth;
+        try {
+            work();
+        } catch (...) {
+            --m_depth;
+            m_doomed = true;
+            throw;
+        }
+        --m_depth;
+        return !m_doomed;
+    }
+    if (!m_connection) {
+        report(" transaction, with message : ", noConnection);
+        return false;
     }
     std::optional<Transaction> transaction;
     try {
         transaction.emplace(*m_connection);
     } catch (const Error &e) {
         report(" transaction, with message : ", e.what());
+        return false;
     }
-    work();
-    if (transaction) {
-        try {
-            transaction->commit();
-        } catch (const Error &e) {
-            report(" transaction, with message : ", e.what());
-        }
+    m_depth = 1;
+    m_doomed = false;
+    const auto leave = [&] {
+        m_depth = 0;
+        const bool doomed = m_doomed;
+        m_doomed = false;
+        return doomed;
+    };
+    try {
+        work();
+    } catch (...) {
+        leave();
+        transaction.reset();
+        throw;
     }
+    if (leave()) {
+        transaction.reset();
+        return false;
+    }
+    try {
+        transaction->commit();
+    } catch (const Error &e) {
+        report(" transaction, with message : ", e.what());
+        return false;
+    }
+    return true;
 }
 
 } // namespace zembro::kb

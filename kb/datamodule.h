@@ -11,8 +11,9 @@ class UserMessages;
 class Statement;
 
 // The data layer (dmod2): every statement the system builds at run time runs through here.
-// A failing statement is reported to the user and the caller goes on, as the rest of the
-// system expects; the operations never throw.
+// A failing statement is reported to the user and counted; the operations never throw. Inside
+// inTransaction the first failure dooms the whole operation: later statements are skipped and
+// everything rolls back, so a half-done step never reaches the file.
 class DataModule {
 public:
     explicit DataModule(UserMessages &messages);
@@ -48,18 +49,29 @@ public:
     bool forEachRow(const QString &sql, const std::function<void(const Statement &)> &row,
                     const char *operation = " query, with message : ");
 
-    // Wraps a group of statements in one transaction; a failed statement inside stays
-    // reported and skipped, the rest commits.
-    void inTransaction(const std::function<void()> &work);
+    // Runs work as one transaction: commits when every statement succeeded, rolls back on the
+    // first failure (and on an exception, which it rethrows). A nested call joins the outer
+    // transaction, whose end decides. True when the work's changes stand.
+    bool inTransaction(const std::function<void()> &work);
+
+    // Statements that failed since the data module was made; callers compare before and after
+    // an operation to learn whether it held.
+    int failures() const { return m_failures; }
+    // True while an operation is inside a transaction that a failure has already doomed.
+    bool doomed() const { return m_doomed; }
 
 private:
     template <typename T, typename Read>
     T readScalar(const QString &sql, const char *operation, T fallback, Read read);
     void report(const char *operation, const char *engineMessage);
+    void fail(const QString &text);
     void dropObject(const char *kind, const QString &name, const char *operation);
 
     UserMessages &m_messages;
     std::optional<Connection> m_connection;
+    int m_failures = 0;
+    int m_depth = 0;
+    bool m_doomed = false;
 };
 
 } // namespace zembro::kb

@@ -14,8 +14,9 @@ public:
     ProcessLock(const ProcessLock &) = delete;
     ProcessLock &operator=(const ProcessLock &) = delete;
 
-    enum class Result { Locked, Busy, Missing };
-    // Opens the existing file read-only (never creates it) and tries the lock without waiting.
+    enum class Result { Locked, Busy, Missing, NotAFile };
+    // Opens the existing regular file read-only (never creates it) and tries the lock without
+    // waiting.
     Result acquire(const std::string &path);
     bool held() const noexcept { return m_fd >= 0; }
 

@@ -12,7 +12,7 @@
 #include "kbc/classpictures.h"
 #include "kbc/picturecheck.h"
 #include "kbc/sources.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "shell/setuplogic.h"
 
 #include <QCollator>
@@ -166,7 +166,7 @@ QString applyStoredSetup(kb::Connection db)
     kb::RecordingMessages messages;
     kb::DataModule dm(messages);
     dm.attach(std::move(db));
-    shell::Settings settings;
+    kb::Settings settings;
     shell::confirmSetup(dm, settings, shell::readStoredChoice(dm));
     return messages.databaseErrors().join(S("\n"));
 }

@@ -5,7 +5,7 @@
 #include "app/modal.h"
 #include "app/scaledlayout.h"
 #include "kb/datamodule.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>

@@ -3,7 +3,7 @@
 #include "kb/datamodule.h"
 #include "kb/sqltext.h"
 #include "kb/vocabulary.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 
 namespace zembro::shell {
 
@@ -146,10 +146,18 @@ void storeChoice(kb::DataModule &dm, const Settings &settings)
     });
 }
 
-void confirmSetup(kb::DataModule &dm, Settings &settings, const SetupChoice &choice)
+bool confirmSetup(kb::DataModule &dm, Settings &settings, const SetupChoice &choice)
 {
-    setup_lang_cont(dm, settings, choice);
-    storeChoice(dm, settings);
+    // The rebuilt tables and the stored choice stand or fall together: tables of one language
+    // and region with the choice of another would give another case's numbers at the next start.
+    const Settings before = settings;
+    const bool held = dm.inTransaction([&] {
+        setup_lang_cont(dm, settings, choice);
+        storeChoice(dm, settings);
+    });
+    if (!held)
+        settings = before;
+    return held;
 }
 
 } // namespace zembro::shell

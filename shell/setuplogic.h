@@ -3,11 +3,12 @@
 
 namespace zembro::kb {
 class DataModule;
+struct Settings;
 }
 
 namespace zembro::shell {
 
-struct Settings;
+using kb::Settings;
 
 // The choice made in the setup window: indexes into kb::languages and kb::regions.
 struct SetupChoice {
@@ -33,8 +34,9 @@ void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &
 // Stores the applied language and region in PARAMTABLE for the next start.
 void storeChoice(kb::DataModule &dm, const Settings &settings);
 
-// What confirming the setup window does before the menu opens.
-void confirmSetup(kb::DataModule &dm, Settings &settings, const SetupChoice &choice);
+// What confirming the setup window does before the menu opens, as one transaction: false, with
+// the base and the settings as they were, when a statement failed.
+bool confirmSetup(kb::DataModule &dm, Settings &settings, const SetupChoice &choice);
 
 // Index of a language code or region column in the tables of kb/vocabulary.h; -1 when unknown.
 int languageIndex(const QString &code);

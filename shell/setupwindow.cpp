@@ -5,7 +5,7 @@
 #include "app/scaledlayout.h"
 #include "kb/vocabulary.h"
 #include "shell/menuwindow.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -113,7 +113,9 @@ zembro::shell::SetupChoice SetupWindow::currentChoice() const
 
 void SetupWindow::RadiantArrow1Click()
 {
-    zembro::shell::confirmSetup(m_context.dm, m_context.settings, currentChoice());
+    // A failed rebuild was reported and changed nothing: the student stays here to try again.
+    if (!zembro::shell::confirmSetup(m_context.dm, m_context.settings, currentChoice()))
+        return;
     {
         MenuWindow menu(m_context, this);
         hide();

@@ -5,6 +5,11 @@
 #include "kb/processlock.h"
 #include "kb/statement.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <unistd.h>
+
 namespace zembro::shell {
 
 namespace {
@@ -23,16 +28,41 @@ std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path
     switch (lock.acquire(file)) {
     case kb::ProcessLock::Result::Missing:
         return connectFailure(QStringLiteral("unable to open database file ") + path);
+    case kb::ProcessLock::Result::NotAFile:
+        return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" is not a regular file"));
     case kb::ProcessLock::Result::Busy:
         return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" is in use by another program"));
     case kb::ProcessLock::Result::Locked:
         break;
     }
+    // A file or folder the run may not write would be opened read-only and leave journal
+    // files behind: refuse it before the engine touches it.
+    const QFileInfo info(path);
+    if (::access(file.c_str(), R_OK | W_OK) != 0 || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
+        return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" may not be written"));
     try {
         kb::Connection db = kb::Connection::open(file);
         // Reading the catalogue is what tells a database from any other file.
-        kb::Statement probe(db, "SELECT count(*) FROM sqlite_master");
-        probe.step();
+        kb::Statement(db, "SELECT count(*) FROM sqlite_master").step();
+        if (sqlite3_db_readonly(db.handle(), "main") != 0)
+            return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" may not be written"));
+        // A write transaction, rolled back at once, proves no other process holds the file for
+        // writing; the connection's busy timeout bounds the wait.
+        try {
+            kb::Transaction writeProbe(db);
+        } catch (const kb::Error &e) {
+            const bool busy = e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED;
+            return connectFailure(busy ? QStringLiteral("database ") + path +
+                                             QStringLiteral(" is held for writing by another program")
+                                       : QString::fromUtf8(e.what()));
+        }
+        // A damaged or cut-off copy would silently lose diagnoses.
+        std::string verdict = "no answer";
+        if (kb::Statement check(db, "PRAGMA quick_check"); check.step())
+            verdict = check.columnText(0);
+        if (verdict != "ok")
+            return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" is damaged: ") +
+                                  QString::fromStdString(verdict));
         db.exec("PRAGMA synchronous = NORMAL");
         dm.attach(std::move(db));
     } catch (const kb::Error &e) {

@@ -1,8 +1,7 @@
 #include "bayes/argumentlist.h"
-#include "engine/quicksearch.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
@@ -38,7 +37,7 @@ protected:
     QTemporaryDir dir;
     kb::RecordingMessages messages;
     kb::DataModule dm{messages};
-    shell::Settings settings;
+    kb::Settings settings;
     bayes::ArgumentList list{dm, settings};
 };
 
@@ -52,44 +51,47 @@ TEST_F(ArgumentListTest, CategoryListsOrdinaryArgumentsInListOrder)
 
 TEST_F(ArgumentListTest, TypedLettersNarrowAndRankByMatchPosition)
 {
-    ASSERT_TRUE(list.type("o"));
+    ASSERT_TRUE(list.search().type("o"));
     EXPECT_EQ(names(), (QStringList{"Bloody stools", "Abdominal pain"})); // 'o' at 3, then at 4
-    ASSERT_TRUE(list.type("O"));
-    EXPECT_EQ(list.searchText(), "oO");
+    ASSERT_TRUE(list.search().type("O"));
+    EXPECT_EQ(list.search().searchText(), "oO");
     EXPECT_EQ(names(), QStringList{"Bloody stools"});
-    EXPECT_FALSE(list.type("x")); // nothing would match: the letter is refused
-    EXPECT_EQ(list.searchText(), "oO");
+    EXPECT_FALSE(list.search().type("x")); // nothing would match: the letter is refused
+    EXPECT_EQ(list.search().searchText(), "oO");
     EXPECT_EQ(names(), QStringList{"Bloody stools"});
-    list.backspace();
+    list.search().backspace();
     EXPECT_EQ(names().size(), 2);
-    list.backspace();
-    EXPECT_EQ(list.searchText(), QString());
+    list.search().backspace();
+    EXPECT_EQ(list.search().searchText(), QString());
     EXPECT_EQ(names().size(), 5);
 }
 
 TEST_F(ArgumentListTest, ApostrophesAndWildcardsAreOnlyText)
 {
-    ASSERT_TRUE(list.type("b's"));
+    ASSERT_TRUE(list.search().type("b's"));
     EXPECT_EQ(names(), QStringList{"Crab's claw"});
-    list.reset();
-    EXPECT_FALSE(list.type("%"));
-    EXPECT_FALSE(list.type("_"));
+    list.search().reset();
+    EXPECT_FALSE(list.search().type("%"));
+    EXPECT_FALSE(list.search().type("_"));
     EXPECT_TRUE(messages.entries().empty());
 }
 
 TEST_F(ArgumentListTest, SearchWithoutLettersListsEverySynonym)
 {
-    list.searchAgain();
+    list.search().searchAgain();
     EXPECT_EQ(names().size(), 7); // every category, the group argument too
     list.setCategory(0);
-    EXPECT_EQ(list.searchText(), QString());
+    EXPECT_EQ(list.search().searchText(), QString());
 }
 
-TEST(CutBeforeOrder, FindsTheWordInAnyCase)
+TEST_F(ArgumentListTest, SearchKeepsTheBaseFilterAndOrdersByMatchThenSortNumber)
 {
-    EXPECT_EQ(engine::cutBeforeOrder("select a from t order by a"), "select a from t ");
-    EXPECT_EQ(engine::cutBeforeOrder("select a from t ORDER BY SORTNR"), "select a from t ");
-    EXPECT_EQ(engine::cutBeforeOrder("select a from t"), "select a from t");
+    ASSERT_TRUE(list.search().type("l"));
+    const QString shown = list.search().shown();
+    EXPECT_TRUE(shown.startsWith(list.search().statement().base)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("synoen.teller>0 order by synoen.teller,sortnr")) << shown.toStdString();
+    list.search().reset();
+    EXPECT_EQ(list.search().shown(), list.search().statement().base + " ORDER BY SORTNR");
 }
 
 } // namespace

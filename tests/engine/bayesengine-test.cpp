@@ -1,7 +1,8 @@
+#include "bayes/diagnosislist.h"
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ protected:
     QTemporaryDir m_dir;
     kb::RecordingMessages messages;
     kb::DataModule dm{messages};
-    shell::Settings settings;
+    kb::Settings settings;
     BayesEngine engine{dm, settings};
 };
 
@@ -170,7 +171,7 @@ TEST_F(EngineTest, RemovalReturnsToThePriors)
     EXPECT_EQ(engine.stepCount(), 0);
     EXPECT_NEAR(logodds(1), -0.4771, 1e-4);
     EXPECT_EQ(dm.get_float("select PRO2 + LP2 from probabilita where nrz = 1"), 0.0);
-    const auto list = engine.diagnosisList();
+    const auto list = engine.likelyDiagnoses(1);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list.front().nrz, 3);
     EXPECT_NEAR(list.front().percent, 50.0, 1e-9);
@@ -182,7 +183,7 @@ TEST_F(EngineTest, AlarmArgumentConfinesTheDifferential)
     engine.add_argument_in_SINTOMIS_and_prob(13, true);
     EXPECT_LT(logodds(2), -12.0);
     EXPECT_LT(logodds(3), -12.0);
-    const auto list = engine.diagnosisList();
+    const auto list = engine.likelyDiagnoses(2);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.front().name, "Alpha fever");
 }
@@ -218,7 +219,7 @@ TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval)
     const double first = dm.get_float("select LP2 from probabilita where nrz=58");
     const double falsi = dm.get_float("select falsi from myrelated where nrz=58");
     EXPECT_NEAR(first, std::log10((1 - falsi) / (1 - 0.9)), 1e-9);
-    EXPECT_TRUE(engine.flag27());
+    EXPECT_TRUE(engine.repeatTests().smear27);
     engine.removeLastArgument();
     engine.add_argument_in_SINTOMIS_and_prob(27, false);
     EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=58"), std::log10((1 - falsi) / (1 - 0.95)), 1e-9);
@@ -356,6 +357,71 @@ TEST_F(EngineTest, PowerTableTakesTheSevenMostProbableDiagnoses)
     ASSERT_TRUE(engine.powertable_show());
     const int evaluated = dm.get_integer("select count(distinct nrz) from powertable where pc <> 0 or pe <> 0");
     EXPECT_EQ(evaluated, 7);
+}
+
+TEST_F(EngineTest, DiagnosisListShowsPriorsUntilTheFirstStepThenTheLikelyOnes)
+{
+    bayes::DiagnosisList list(engine);
+    EXPECT_EQ(list.rows().size(), 3u); // by prior, every diagnosis
+    engine.add_argument_in_SINTOMIS_and_prob(13, true);
+    ASSERT_EQ(list.rows().size(), 1u);
+    engine.removeLastArgument(); // back at the priors, but filtered above -2
+    EXPECT_EQ(list.rows().size(), 3u);
+    EXPECT_NEAR(list.rows().front().percent, 50.0, 1e-9);
+    engine.startCase();
+    EXPECT_EQ(list.rows().size(), 3u);
+}
+
+// A near-certain diagnosis that a finding does not concern keeps its log-odds when the finding
+// lowers another diagnosis, present or absent. FAKTOR then exceeds 1 and the rescaled
+// probability of the near-certain one would pass 1: its odds would turn negative and floor it.
+TEST_F(EngineTest, NearCertainDiagnosisSurvivesAFindingThatLowersAnother)
+{
+    dm.runsql("insert into ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) values (2, 11, 0.02, 0.2, 1, '01')");
+    for (const auto &[nrs, present] : {std::pair{12, false}, std::pair{11, true}}) {
+        engine.startCase();
+        dm.runsql("update probabilita set PRO1 = case nrz when 3 then 6 when 2 then -5 else -7 end");
+        ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, present), EntryResult::Entered);
+        EXPECT_LT(logodds(2), -5.0) << nrs; // the finding did lower Beta disease
+        EXPECT_EQ(logodds(3), 6.0) << nrs;
+        EXPECT_TRUE(messages.databaseErrors().isEmpty());
+    }
+}
+
+TEST_F(EngineTest, AFailingStatementRollsTheWholeStepBackAndSaysSo)
+{
+    engine.add_argument_in_SINTOMIS_and_prob(10, true);
+    const double before = logodds(1);
+    // The step's write-back needs the ladder columns of the second argument: without them the
+    // update fails part-way.
+    dm.runsql("create table keep as select * from probabilita");
+    dm.runsql("drop table probabilita");
+    dm.runsql("create table probabilita as select NRZ, PRO1, PRO2, LP2 from keep");
+    dm.runsql("drop table keep");
+    const int failuresBefore = dm.failures();
+    messages.clear();
+    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(27, false), EntryResult::Failed);
+    EXPECT_EQ(dm.failures(), failuresBefore + 1); // the first failure ends the step: one report
+    EXPECT_EQ(messages.databaseErrors().size(), 1);
+    EXPECT_EQ(engine.stepCount(), 1);             // the SINTOMIS row went with the rollback
+    EXPECT_FALSE(engine.repeatTests().smear27);   // and so did the flag
+    EXPECT_EQ(logodds(1), before);
+}
+
+TEST_F(EngineTest, RepeatTestFlagsCanLiveOutsideTheEngine)
+{
+    kb::RepeatTestFlags shared;
+    engine::EngineOptions options;
+    options.repeatTests = &shared;
+    options.duplicateText = "Argument already exists";
+    BayesEngine consult(dm, settings, options);
+    consult.startCase();
+    consult.add_argument_in_SINTOMIS_and_prob(27, false);
+    EXPECT_TRUE(shared.smear27);
+    EXPECT_FALSE(engine.repeatTests().smear27);
+    messages.clear();
+    consult.add_argument_in_SINTOMIS_and_prob(27, true);
+    EXPECT_EQ(okTexts(), QStringList{"Argument already exists"});
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/vocabulary.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 
@@ -70,7 +70,7 @@ TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst)
     kb::RecordingMessages messages;
     kb::DataModule dm(messages);
     dm.attach(kb::Connection::open(path.toStdString()));
-    shell::Settings settings;
+    kb::Settings settings;
     shell::readLimits(dm, settings);
 
     int first = 0, topThree = 0;

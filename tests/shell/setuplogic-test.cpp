@@ -1,7 +1,7 @@
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/statement.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 
@@ -65,7 +65,7 @@ protected:
     QTemporaryDir dir;
     kb::RecordingMessages messages;
     kb::DataModule dm{messages};
-    shell::Settings settings;
+    kb::Settings settings;
 };
 
 TEST_F(SetupLogicTest, LanguageWithItsOwnOrder)
@@ -156,14 +156,22 @@ TEST_F(SetupLogicTest, LimitsAndNurseLevel)
     EXPECT_EQ(settings.user_level, "Nurse");
 }
 
-TEST_F(SetupLogicTest, FailedMasterInsertIsReportedAndTheRestGoesOn)
+TEST_F(SetupLogicTest, AFailedStatementLeavesTablesChoiceAndSettingsAsTheyWere)
 {
-    dm.runsql("drop table linguediag");
     shell::confirmSetup(dm, settings, {0, 0, false});
-    EXPECT_FALSE(messages.databaseErrors().isEmpty());
-    EXPECT_EQ(dm.get_integer("select count(*) from diag"), 0);
-    EXPECT_EQ(dm.get_integer("select count(*) from sym"), 1);
+    const int diagnoses = dm.get_integer("select count(*) from diag");
+    const int arguments = dm.get_integer("select count(*) from sym");
+    const kb::Settings before = settings;
+    dm.runsql("drop table linguediag");
+    messages.clear();
+    EXPECT_FALSE(shell::confirmSetup(dm, settings, {1, 2, false}));
+    EXPECT_EQ(messages.databaseErrors().size(), 1); // the first failure ends the rebuild
+    EXPECT_EQ(dm.get_integer("select count(*) from diag"), diagnoses);
+    EXPECT_EQ(dm.get_integer("select count(*) from sym"), arguments);
     EXPECT_EQ(dm.lang_string(335), "Lecture");
+    EXPECT_EQ(dm.get_string("select param_str from paramtable where name='p_str'"), before.p_str);
+    EXPECT_EQ(settings.p_str, before.p_str);
+    EXPECT_EQ(settings.str_str, before.str_str);
 }
 
 } // namespace

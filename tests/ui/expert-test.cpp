@@ -5,7 +5,7 @@
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "shell/menuwindow.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include "app/context.h"
-#include "kb/datamodule.h"
+#include "kb/runstate.h"
 #include "kb/recordingmessages.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
@@ -12,10 +12,15 @@
 struct RunContext {
     QTemporaryDir dir;
     zembro::kb::RecordingMessages messages;
-    zembro::kb::DataModule dm{messages};
-    zembro::shell::Settings settings;
-    Context context{dm, settings, messages, {}, {}};
+    zembro::kb::RunState run{messages};
+    zembro::kb::DataModule &dm = run.dm();
+    zembro::kb::Settings &settings = run.settings();
+    Context context{run, dm, settings, messages, {}, {}};
 
-    RunContext() { zembro::test::copyCompiledKb(dir.path()); }
+    RunContext()
+    {
+        zembro::test::copyCompiledKb(dir.path());
+        run.setFolder(dir.path());
+    }
     QString kbPath() const { return dir.filePath(QStringLiteral("ZEMBRO_VII.IB")); }
 };

@@ -4,7 +4,7 @@
 #include "app/startwindow.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-namespace zembro::shell {
+namespace zembro::kb {
 
 // The run-wide shared settings, owned by the application and passed by reference.
 struct Settings {
@@ -31,4 +31,4 @@ struct Settings {
     bool back_to_setup = false;
 };
 
-} // namespace zembro::shell
+} // namespace zembro::kb
