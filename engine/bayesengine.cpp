@@ -39,6 +39,16 @@ char powerClassDigit(double power)
     return '4';
 }
 
+StoredPowers storedPowers(const Powers &powers)
+{
+    StoredPowers stored;
+    stored.pc = std::llround(powers.pw_plus);
+    stored.pe = std::llround(powers.pw_min);
+    stored.prev = std::llround(powers.prev);
+    stored.pceRef = QString(QLatin1Char(powerClassDigit(powers.pw_plus))) + QLatin1Char(powerClassDigit(powers.pw_min));
+    return stored;
+}
+
 BayesEngine::BayesEngine(kb::DataModule &dm, const kb::Settings &settings, EngineOptions options)
     : m_dm(dm), m_settings(settings), m_options(std::move(options)),
       m_repeatTests(m_options.repeatTests ? m_options.repeatTests : &m_ownRepeatTests)
@@ -437,12 +447,9 @@ bool BayesEngine::powertable_show(const std::function<void(int)> &progress)
                     break;
                 seen.push_back(rows[i].nrz);
             }
-            const Powers p = fppcpe(rows[i].nrz, rows[i].nrs);
-            const QString code = QString(QLatin1Char(powerClassDigit(p.pw_plus))) + QLatin1Char(powerClassDigit(p.pw_min));
-            // Integer columns hold the powers rounded half away from zero.
-            m_dm.runsql(S("update POWERTABLE set PC=") + QString::number(std::llround(p.pw_plus)) + S(", PE=") +
-                        QString::number(std::llround(p.pw_min)) + S(", Prev=") + QString::number(std::llround(p.prev)) +
-                        S(", PCE_REF='") + code + S("' where rowid=") + QString::number(rows[i].rowid));
+            const StoredPowers p = storedPowers(fppcpe(rows[i].nrz, rows[i].nrs));
+            m_dm.runsql(S("update POWERTABLE set PC=") + N(p.pc) + S(", PE=") + N(p.pe) + S(", Prev=") + N(p.prev) +
+                        S(", PCE_REF='") + p.pceRef + S("' where rowid=") + N(rows[i].rowid));
             if (progress)
                 progress(static_cast<int>((i + 1) * 100 / rows.size()));
         }

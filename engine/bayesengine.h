@@ -63,6 +63,16 @@ struct Powers {
 // Class digit of a power, from its value truncated toward zero: bands 1, 6, 17, 58.
 char powerClassDigit(double power);
 
+// What POWERTABLE stores of a pair's powers: the integer columns round half away from zero,
+// while the class code is taken from the truncated powers.
+struct StoredPowers {
+    long long pc = 0;
+    long long pe = 0;
+    long long prev = 0;
+    QString pceRef;
+};
+StoredPowers storedPowers(const Powers &powers);
+
 // The Bayesian engine of one window. It keeps no knowledge of its own: the case lives in
 // SINTOMIS, PROBABILITA and DIAGNOSID and every step is a sequence of statements run through
 // the data layer, with the text roundings the results depend on.

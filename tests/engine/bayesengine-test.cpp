@@ -308,6 +308,24 @@ TEST(PowerClass, DigitsFromTruncatedPowers)
         EXPECT_EQ(engine::powerClassDigit(power), digit) << power;
 }
 
+// The table stores rounded powers but classes them by their truncated values, so a stored
+// pair and its class code may seem to disagree; both are what the window shows.
+TEST(PowerClass, StoredPowersRoundWhileTheCodeTruncates)
+{
+    const struct {
+        double pc, pe;
+        long long storedPc, storedPe;
+        const char *code;
+    } cases[] = {{4.4, 1.1, 4, 1, "11"}, {5.7, 0.4, 6, 0, "10"},   {0.5, 0.49, 1, 0, "00"}, {16.5, 57.5, 17, 58, "23"},
+                 {58, 6, 58, 6, "42"},   {0.999, 1, 1, 1, "01"}, {2.5, 17.49, 3, 17, "13"}};
+    for (const auto &c : cases) {
+        const engine::StoredPowers stored = engine::storedPowers({0, c.pc, c.pe});
+        EXPECT_EQ(stored.pc, c.storedPc) << c.pc;
+        EXPECT_EQ(stored.pe, c.storedPe) << c.pe;
+        EXPECT_EQ(stored.pceRef, c.code) << c.pc << " " << c.pe;
+    }
+}
+
 TEST_F(EngineTest, PowerTableFilters)
 {
     engine.add_argument_in_SINTOMIS_and_prob(17, true); // linked to 2 and 3

@@ -105,8 +105,9 @@ TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst)
     const double n = static_cast<double>(vignettes.size());
     std::printf("vignettes: %zu, first %d (%.0f %%), among the first three %d (%.0f %%)\n", vignettes.size(), first,
                 100 * first / n, topThree, 100 * topThree / n);
-    EXPECT_GE(first / n, 0.70);
-    EXPECT_GE(topThree / n, 0.90);
+    // Just below the figures the teaching base reaches, so that a regression fails.
+    EXPECT_GE(first / n, 0.975);
+    EXPECT_GE(topThree / n, 0.98);
     EXPECT_TRUE(messages.databaseErrors().isEmpty());
 }
 

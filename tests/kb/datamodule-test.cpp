@@ -125,4 +125,45 @@ TEST(SqlText, FixedPointIgnoresLocale)
     QLocale::setDefault(QLocale::c());
 }
 
+TEST_F(DataModuleTest, TransactionCommitsOnlyWhenEveryStatementHeld)
+{
+    EXPECT_TRUE(dm.inTransaction([&] { dm.runsql("insert into t (a) values (1)"); }));
+    EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
+
+    // A failure inside rolls back what came before it and skips what follows.
+    const int failures = dm.failures();
+    EXPECT_FALSE(dm.inTransaction([&] {
+        dm.runsql("insert into t (a) values (2)");
+        dm.runsql("insert into no_such_table values (3)");
+        dm.runsql("insert into t (a) values (4)");
+    }));
+    EXPECT_EQ(dm.failures(), failures + 1);
+    EXPECT_EQ(messages.databaseErrors().size(), 1);
+    EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
+
+    // Nested calls join the outer transaction: an inner failure dooms the outer work too.
+    EXPECT_FALSE(dm.inTransaction([&] {
+        dm.runsql("insert into t (a) values (5)");
+        EXPECT_FALSE(dm.inTransaction([&] { dm.runsql("insert into t (x) values (6)"); }));
+        EXPECT_TRUE(dm.doomed());
+    }));
+    EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
+    EXPECT_TRUE(dm.inTransaction([&] {
+        dm.runsql("insert into t (a) values (7)");
+        EXPECT_TRUE(dm.inTransaction([&] { dm.runsql("insert into t (a) values (8)"); }));
+    }));
+    EXPECT_EQ(dm.get_integer("select count(*) from t"), 3);
+
+    // An exception rolls back and passes through; the next transaction starts clean.
+    EXPECT_THROW(dm.inTransaction([&] {
+        dm.runsql("insert into t (a) values (9)");
+        throw std::runtime_error("interrupted");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(dm.doomed());
+    EXPECT_EQ(dm.get_integer("select count(*) from t"), 3);
+    EXPECT_TRUE(dm.inTransaction([&] { dm.runsql("insert into t (a) values (10)"); }));
+    EXPECT_EQ(dm.get_integer("select count(*) from t"), 4);
+}
+
 } // namespace
