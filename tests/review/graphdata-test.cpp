@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"TenArgumentsStillWithThePrior", 10, 11, 1, prior},
                     StepCase{"ElevenArgumentsDropThePrior", 11, 11, 2, argumentName(1)},
                     StepCase{"TwelveArgumentsFromTheSecond", 12, 11, 3, argumentName(2)}),
-    [](const testing::TestParamInfo<StepCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StepCase> &param) { return std::string(param.param.name); });
 
 // ---- which diagnoses are charted, and in which order -----------------------
 
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosisCase{"AtMostSix",
                       {{1, -0.8}, {2, -0.7}, {3, -0.6}, {4, -0.5}, {5, -0.4}, {6, -0.3}, {7, -0.2}, {8, -0.1}},
                       {8, 7, 6, 5, 4, 3}}),
-    [](const testing::TestParamInfo<DiagnosisCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DiagnosisCase> &param) { return std::string(param.param.name); });
 
 // ---- labels and repeated activation ------------------------------------------
 
