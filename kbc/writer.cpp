@@ -249,7 +249,7 @@ CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outD
             const QString setupErrors = applyStoredSetup(std::move(db));
             if (!setupErrors.isEmpty())
                 throw kb::Error(sql(S("applying the stored setup failed: ") + setupErrors));
-            result.errors = checkPictures(path, pictures);
+            result.errors = checkPictures(path, pictures, sources);
             if (!result.errors.empty())
                 throw kb::Error("a picture question finds no picture");
             return kb::Connection::open(path);
