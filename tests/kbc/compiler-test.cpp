@@ -8,12 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zembro;
 
@@ -199,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"params.tsv", "\tEN\t", "\tE\\N\t",
               "params.tsv:4: unknown escape \\N; write \\\\ for a backslash (column PARAM_STR)"}));
 
+// The same compile as the build's, picture folder and all; its old pair is the build's.
+const QString builtKnowledge = QStringLiteral(ZEMBRO_BIN_DIR "/ZEMBRO_VII.IB");
+const QString builtPictures = QStringLiteral(ZEMBRO_BIN_DIR "/IMAGES_VII.IB");
+
 QString faultsOf(const kbc::CompileResult &result)
 {
     QStringList faults;
@@ -256,6 +265,98 @@ TEST(Compiler, NamesThePictureRowThatFindsNoPicture)
             << faultsOf(result).toStdString();
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
     }
+}
+
+TEST(Compiler, ResolvesARelativePictureFolderAndRefusesAMissingOneBeforeWriting)
+{
+    QTemporaryDir work, out;
+    copyFixture(work.path());
+    const QString startedIn = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(fixture, out.path(), "pictures");
+    QDir::setCurrent(startedIn);
+    ASSERT_TRUE(result.ok()) << result.failure.toStdString();
+    kb::Connection pictures = kb::Connection::open((out.path() + "/IMAGES_VII.IB").toStdString());
+    EXPECT_EQ(text(pictures, "SELECT group_concat(PAD) FROM PICTURES1"), "smear/ring.gif");
+
+    QTemporaryDir old;
+    QFile::copy(builtKnowledge, old.path() + "/ZEMBRO_VII.IB");
+    QFile::copy(builtPictures, old.path() + "/IMAGES_VII.IB");
+    const kbc::CompileResult missing = kbc::compileKnowledgeBase(fixture, old.path(), work.path() + "/none");
+    EXPECT_TRUE(missing.failure.contains("none not found")) << missing.failure.toStdString();
+    EXPECT_EQ(test::fileBytes(old.path() + "/ZEMBRO_VII.IB"), test::fileBytes(builtKnowledge));
+    EXPECT_EQ(test::fileBytes(old.path() + "/IMAGES_VII.IB"), test::fileBytes(builtPictures));
+}
+
+TEST(Compiler, LeavesBothOldFilesWhenTheSecondDatabaseFails)
+{
+    QTemporaryDir out;
+    QFile::copy(builtKnowledge, out.path() + "/ZEMBRO_VII.IB");
+    QFile::copy(builtPictures, out.path() + "/IMAGES_VII.IB");
+    // A folder where the picture base's temporary file should go: it cannot be created.
+    QDir(out.path()).mkpath(QStringLiteral("IMAGES_VII.IB.tmp%1/in the way").arg(::getpid()));
+
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(fixture, out.path());
+    EXPECT_FALSE(result.failure.isEmpty());
+    EXPECT_EQ(test::fileBytes(out.path() + "/ZEMBRO_VII.IB"), test::fileBytes(builtKnowledge));
+    EXPECT_EQ(test::fileBytes(out.path() + "/IMAGES_VII.IB"), test::fileBytes(builtPictures));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"IMAGES_VII.IB", "ZEMBRO_VII.IB"}));
+}
+
+// The pid of a process that has ended.
+long long deadPid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(Compiler, FinishesTheSwapOfAKilledCompileAndRemovesItsTemporaries)
+{
+    QTemporaryDir fresh, out, sources;
+    ASSERT_TRUE(kbc::compileKnowledgeBase(fixture, fresh.path()).ok());
+    const QString killed = QString::number(deadPid()), killedEarlier = QString::number(deadPid());
+    // Killed between its renames: the new knowledge base is in place, the new pictures not yet.
+    QFile::copy(fresh.path() + "/ZEMBRO_VII.IB", out.path() + "/ZEMBRO_VII.IB");
+    QFile::copy(builtPictures, out.path() + "/IMAGES_VII.IB");
+    QFile::copy(fresh.path() + "/IMAGES_VII.IB", out.path() + "/IMAGES_VII.IB.tmp" + killed);
+    edit(out.path() + "/ZEMBRO_VII.IB.tmp" + killed + ".swap", "", "");
+    // Killed while writing: its temporaries are half-written.
+    for (const QString &name :
+         {"ZEMBRO_VII.IB.tmp" + killedEarlier, "ZEMBRO_VII.IB.tmp" + killedEarlier + "-journal",
+          "IMAGES_VII.IB.tmp" + killedEarlier})
+        edit(out.path() + '/' + name, "", "half");
+    // Not a temporary of the compiler: kept.
+    edit(out.path() + "/ZEMBRO_VII.IB.tmp1.old", "", "mine");
+
+    // Even a compile that refuses its sources leaves the folder whole.
+    copyFixture(sources.path());
+    edit(sources.path() + "/associations.tsv", "1\t10\t0.8", "1\t10\tnan");
+    EXPECT_FALSE(kbc::compileKnowledgeBase(sources.path(), out.path()).errors.empty());
+    EXPECT_EQ(test::fileBytes(out.path() + "/ZEMBRO_VII.IB"),
+              test::fileBytes(fresh.path() + "/ZEMBRO_VII.IB"));
+    EXPECT_EQ(test::fileBytes(out.path() + "/IMAGES_VII.IB"),
+              test::fileBytes(fresh.path() + "/IMAGES_VII.IB"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              (QStringList{"IMAGES_VII.IB", "ZEMBRO_VII.IB", "ZEMBRO_VII.IB.tmp1.old"}));
+}
+
+TEST(Compiler, WaitsForAnotherCompileIntoTheSameFolder)
+{
+    QTemporaryDir out;
+    // Close-on-exec: a copy of the locked descriptor in the child would hold the lock for ever.
+    const int folder = ::open(out.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    QProcess compile;
+    compile.start(QStringLiteral(ZEMBRO_BIN_DIR "/zembro-kbc"), {fixture, out.path()});
+    EXPECT_FALSE(compile.waitForFinished(500));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+    ::close(folder);
+    ASSERT_TRUE(compile.waitForFinished(60000));
+    EXPECT_EQ(compile.exitCode(), 0) << compile.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"IMAGES_VII.IB", "ZEMBRO_VII.IB"}));
 }
 
 QStringList sourceFiles(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
