@@ -4,7 +4,10 @@
 
 #include "kb/vocabulary.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -16,6 +19,17 @@ using kb::N;
 using kb::S;
 
 QString number(double v) { return QString::number(v, 'g', 12); }
+
+// Numbers as the format writes them: an optional '-', digits without a leading zero, and for a
+// decimal number an optional '.' with digits. Anything else (nan, inf, 1e3, +5, 058) is refused.
+QRegularExpression exactly(const char *pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(S(pattern)));
+}
+const QRegularExpression wholeNumber = exactly("0|-?[1-9][0-9]*");
+const QRegularExpression decimalNumber = exactly("-?(0|[1-9][0-9]*)(\\.[0-9]+)?");
+// A whole number spelt with a sign or leading zeros, for a clearer fault.
+const QRegularExpression signedDigits = exactly("[-+]?[0-9]+");
 
 QString rangeFault(const ColumnRule &rule, double value)
 {
@@ -67,17 +81,33 @@ void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long 
                 continue;
             }
             double value = 0;
+            long long whole = 0;
             bool ok = true;
             switch (c.kind) {
             case Kind::Integer:
-                value = static_cast<double>(cell.toLongLong(&ok));
+                if (!wholeNumber.match(cell).hasMatch()) {
+                    ok = false;
+                    fault(c.what + S(" '") + cell +
+                          (signedDigits.match(cell).hasMatch()
+                               ? S("' must be written without '+' or leading zeros")
+                               : S("' is not a whole number")));
+                    break;
+                }
+                whole = cell.toLongLong(&ok);
+                value = static_cast<double>(whole);
                 if (!ok)
-                    fault(c.what + S(" '") + cell + S("' is not a whole number"));
+                    fault(c.what + S(" '") + cell + S("' is too large"));
                 break;
             case Kind::Real:
+                if (!decimalNumber.match(cell).hasMatch()) {
+                    ok = false;
+                    fault(c.what + S(" '") + cell + S("' is not a decimal number"));
+                    break;
+                }
                 value = cell.toDouble(&ok);
+                ok = ok && std::isfinite(value);
                 if (!ok)
-                    fault(c.what + S(" '") + cell + S("' is not a number"));
+                    fault(c.what + S(" '") + cell + S("' is too large"));
                 break;
             case Kind::Name:
                 if (cell.size() > 50)
@@ -88,18 +118,24 @@ void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long 
                     fault(S("unknown language ") + cell);
                 break;
             case Kind::Text:
+            case Kind::Message:
                 break;
             }
+            // Raw control characters are refused when the file is read; these come from escapes.
+            const auto control = [](QChar ch) { return ch.category() == QChar::Other_Control; };
+            if (c.kind != Kind::Message && std::any_of(cell.begin(), cell.end(), control))
+                fault(c.what + S(" holds a line break or tab (column ") + c.name + S(")"));
             if (!ok)
                 continue;
             if ((c.kind == Kind::Integer || c.kind == Kind::Real) && (value < c.min || value > c.max))
                 fault(rangeFault(c, value));
-            if (c.ref == Ref::Diagnosis && !diagnoses.count(static_cast<long long>(value)))
+            if (c.ref == Ref::Diagnosis && !diagnoses.count(whole))
                 fault(S("unknown diagnosis ") + cell);
-            if (c.ref == Ref::Argument && !arguments.count(static_cast<long long>(value)))
+            if (c.ref == Ref::Argument && !arguments.count(whole))
                 fault(S("unknown argument ") + cell);
             if (c.key) {
-                const QString key = c.kind == Kind::Text ? cell.toUpper() : cell;
+                // Numbers are keyed by value, so no spelling of a number can slip past its twin.
+                const QString key = c.kind == Kind::Integer ? N(whole) : cell.toUpper();
                 const auto [it, inserted] = firstLine[c.name].emplace(key, row.line);
                 if (!inserted)
                     fault(S("duplicate ") + c.what + S(" ") + cell + S(" (first on line ") +
@@ -111,13 +147,17 @@ void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long 
 
 void checkAssociationPairs(const TsvTable &table, std::vector<SourceError> &errors)
 {
-    std::map<std::pair<QString, QString>, int> first;
+    std::map<std::pair<long long, long long>, int> first;
     for (const auto &row : table.rows()) {
-        const auto pair = std::make_pair(table.cell(row, S("NRZ")), table.cell(row, S("NRS")));
+        bool nrzOk = false, nrsOk = false;
+        const auto pair = std::make_pair(table.cell(row, S("NRZ")).toLongLong(&nrzOk),
+                                         table.cell(row, S("NRS")).toLongLong(&nrsOk));
+        if (!nrzOk || !nrsOk) // already a fault of its own
+            continue;
         const auto [it, inserted] = first.emplace(pair, row.line);
         if (!inserted)
             errors.push_back({table.fileName(), row.line,
-                              S("duplicate (NRZ, NRS) pair (") + pair.first + S(", ") + pair.second +
+                              S("duplicate (NRZ, NRS) pair (") + N(pair.first) + S(", ") + N(pair.second) +
                                   S(") (first on line ") + QString::number(it->second) + S(")")});
     }
 }

@@ -17,7 +17,10 @@ const char *const usage =
     "               eight fixed ones; each other argument is linked to ASSOCIATIONS_PER_ARGUMENT diagnoses.\n"
     "  --texts-from the real knowledge folder whose texts.tsv, params.tsv and tutor_levels.tsv are\n"
     "               copied (default: ./knowledge, else the knowledge folder two levels above this program).\n"
-    "  --pictures   the folder of the picture files (default: SOURCE_DIR/pictures).\n";
+    "  --pictures   the folder of the picture files, which must exist (default: SOURCE_DIR/pictures,\n"
+    "               none when that is missing).\n"
+    "  Both files are replaced together or not at all; a compile into the same OUT_DIR waits for\n"
+    "  one already running there.\n";
 
 // The real knowledge folder when none is named: the working directory is usually the source
 // tree, and the program usually sits in BUILD_DIR/bin inside it.

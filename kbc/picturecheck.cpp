@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <algorithm>
+
 namespace zembro::kbc {
 
 namespace {
@@ -37,19 +39,70 @@ kb::Connection pictureIndex(const QString &pictureDir)
     return db;
 }
 
-// Empty when the question shows a picture whichever way its draw goes, else why not.
-QString fault(kb::DataModule &knowledge, kb::DataModule &pictures, const review::PictureQuestion &q)
+// Why a question fails to show a picture: empty when it shows one whichever way its draw goes;
+// path is the drawn path that matches no picture, empty when no row applies.
+struct Failure {
+    QString why;
+    QString path;
+};
+
+Failure fault(kb::DataModule &knowledge, kb::DataModule &pictures, const review::PictureQuestion &q)
 {
     QString what = (q.present ? S("present, ") : S("absent, ")) + q.subject;
     if (q.present && q.bitmap == 4)
         what += S(", diagnosis ") + N(q.disease) + S(", continent ") + N(q.continent);
     const auto choices = review::pictureChoices(knowledge, q);
     if (choices.empty())
-        return what + S(": no row of the picture tables applies");
+        return {what + S(": no row of the picture tables applies"), {}};
     for (const auto &choice : choices)
         if (review::matchingPictures(pictures, choice.path).isEmpty())
-            return what + S(": no picture matches \"") + choice.path + S("\"");
+            return {what + S(": no picture matches \"") + choice.path + S("\""), choice.path};
     return {};
+}
+
+// The line of the first row of a source file whose cells equal the given ones; 0 when none does.
+int lineOf(const Sources &sources, const QString &file,
+           std::initializer_list<std::pair<const char *, QString>> cells)
+{
+    const TsvTable &table = sources.table(file);
+    for (const TsvTable::Row &row : table.rows())
+        if (std::all_of(cells.begin(), cells.end(),
+                        [&](const auto &c) { return table.cell(row, S(c.first)) == c.second; }))
+            return row.line;
+    return 0;
+}
+
+// Where a failed question is mended: the row holding the path that matches no picture, else the
+// row of the table the question consulted, else the argument itself.
+SourceError place(const Sources &sources, const review::PictureQuestion &q, const QString &path)
+{
+    const QString nrs = N(q.argument);
+    std::vector<std::pair<QString, int>> candidates;
+    const auto look = [&](const char *file, std::initializer_list<std::pair<const char *, QString>> cells) {
+        candidates.emplace_back(S(file), lineOf(sources, S(file), cells));
+    };
+    if (!path.isEmpty()) {
+        if (q.present && q.bitmap == 4) {
+            look("clinicalimage.tsv",
+                 {{"NRS", nrs}, {"NRZ", N(q.disease)}, {"CONTINENT", N(q.continent)}, {"PATH", path}});
+        } else if (q.present) {
+            look("pathimm.tsv", {{"NRS", nrs}, {"PATH", path}});
+            look("menwomchild.tsv", {{"NRS", nrs}, {"SUBJECT", q.subject}, {"PATH", path}});
+        } else {
+            look("negativpath.tsv", {{"NRS", nrs}, {"PATH", path}});
+            look("rxdifferent.tsv", {{"NRS", nrs}, {"SUBJECT", q.subject}, {"PATH", path}});
+            look("randomstoolnp.tsv", {{"PATH", path}});
+        }
+    }
+    if (q.present && q.bitmap != 4)
+        look("pathimm.tsv", {{"NRS", nrs}});
+    else if (!q.present)
+        look("negativpath.tsv", {{"NRS", nrs}});
+    look("arguments.tsv", {{"NRS", nrs}});
+    for (const auto &[file, line] : candidates)
+        if (line > 0)
+            return {file, line, {}};
+    return {S("arguments.tsv"), 0, {}};
 }
 
 // The questions a consultation can ask about one argument.
@@ -91,7 +144,8 @@ QStringList pictureFiles(const QString &pictureDir)
     return files;
 }
 
-std::vector<SourceError> checkPictures(const std::string &knowledgeBase, const QString &pictureDir)
+std::vector<SourceError> checkPictures(const std::string &knowledgeBase, const QString &pictureDir,
+                                       const Sources &sources)
 {
     kb::RecordingMessages messages;
     kb::DataModule knowledge(messages), pictures(messages);
@@ -106,8 +160,11 @@ std::vector<SourceError> checkPictures(const std::string &knowledgeBase, const Q
     std::vector<SourceError> errors;
     for (const auto &[nrs, bitmap] : arguments)
         for (const review::PictureQuestion &q : questionsFor(knowledge, nrs, bitmap))
-            if (const QString why = fault(knowledge, pictures, q); !why.isEmpty()) {
-                errors.push_back({S("arguments.tsv"), 0, S("picture argument ") + N(nrs) + S(" finds no picture (") + why + S(")")});
+            if (const Failure failure = fault(knowledge, pictures, q); !failure.why.isEmpty()) {
+                SourceError error = place(sources, q, failure.path);
+                error.fault =
+                    S("picture argument ") + N(nrs) + S(" finds no picture (") + failure.why + S(")");
+                errors.push_back(error);
                 break;
             }
     if (!messages.databaseErrors().isEmpty())

@@ -67,8 +67,8 @@ std::vector<FileRule> makeRules()
     QStringList codes;
     for (const kb::Language &l : kb::languages)
         codes << S(l.code);
-    append(texts.columns, nameColumns(codes, Kind::Text, S("text")));
-    texts.columns.push_back({S("SYNONYM"), Kind::Text, false, S("synonym")});
+    append(texts.columns, nameColumns(codes, Kind::Message, S("text")));
+    texts.columns.push_back({S("SYNONYM"), Kind::Message, false, S("synonym")});
     rules.push_back(texts);
 
     const auto relation = [&](const char *file, const char *table, const char *firstName, const char *second) {

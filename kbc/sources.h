@@ -6,7 +6,8 @@
 
 namespace zembro::kbc {
 
-enum class Kind { Integer, Real, Name, Text, LanguageCode };
+// Text and Name cells hold one line; only a Message may hold the escaped line break and tab.
+enum class Kind { Integer, Real, Name, Text, Message, LanguageCode };
 enum class Ref { None, Diagnosis, Argument };
 
 // What one column of a source file may hold; the checker enforces it.

@@ -1,5 +1,6 @@
 #include "kbc/tsvtable.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 
@@ -11,7 +12,7 @@ QString SourceError::toString() const
                     : file + QStringLiteral(": ") + fault;
 }
 
-QString unescapeCell(const QString &cell)
+QString unescapeCell(const QString &cell, QString *fault)
 {
     if (!cell.contains(QLatin1Char('\\')))
         return cell;
@@ -19,14 +20,70 @@ QString unescapeCell(const QString &cell)
     out.reserve(cell.size());
     for (qsizetype i = 0; i < cell.size(); ++i) {
         const QChar c = cell[i];
-        if (c == QLatin1Char('\\') && i + 1 < cell.size()) {
-            const QChar next = cell[++i];
-            out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next == QLatin1Char('t') ? QChar(QLatin1Char('\t')) : next;
-        } else {
+        if (c != QLatin1Char('\\')) {
             out += c;
+            continue;
+        }
+        const QChar next = i + 1 < cell.size() ? cell[++i] : QChar();
+        if (next == QLatin1Char('n'))
+            out += QLatin1Char('\n');
+        else if (next == QLatin1Char('t'))
+            out += QLatin1Char('\t');
+        else if (next == QLatin1Char('\\'))
+            out += next;
+        else {
+            // A path written with "\" as separator would otherwise lose characters unseen.
+            if (fault && fault->isEmpty())
+                *fault = next.isNull() ? QStringLiteral("a backslash ends the cell; write \\\\ for one")
+                                       : QStringLiteral("unknown escape \\") + next +
+                                             QStringLiteral("; write \\\\ for a backslash");
+            out += c;
+            if (!next.isNull())
+                out += next;
         }
     }
     return out;
+}
+
+QString encodingFault(QByteArrayView line)
+{
+    const auto control = [](char32_t c, qsizetype at) {
+        return QStringLiteral("control character U+%1 at byte %2")
+            .arg(QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+            .arg(at + 1);
+    };
+    for (qsizetype i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (lead < 0x80) {
+            if ((lead < 0x20 && lead != '\t') || lead == 0x7f)
+                return control(lead, i);
+            ++i;
+            continue;
+        }
+        // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+        qsizetype length = 0;
+        char32_t code = 0, least = 0;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2, code = lead & 0x1f, least = 0x80;
+        else if ((lead & 0xf0) == 0xe0)
+            length = 3, code = lead & 0x0f, least = 0x800;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            length = 4, code = lead & 0x07, least = 0x10000;
+        bool valid = length > 0 && i + length <= line.size();
+        for (qsizetype k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(line[i + k]);
+            valid = (next & 0xc0) == 0x80;
+            code = (code << 6) | (next & 0x3f);
+        }
+        if (!valid || code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return QStringLiteral("not valid UTF-8 at byte %1 (0x%2)")
+                .arg(i + 1)
+                .arg(lead, 2, 16, QLatin1Char('0'));
+        if (code <= 0x9f)
+            return control(code, i);
+        i += length;
+    }
+    return {};
 }
 
 TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool required, std::vector<SourceError> &errors)
@@ -44,15 +101,18 @@ TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool requir
         return table;
     }
     table.m_present = true;
-    const QString content = QString::fromUtf8(file.readAll());
-    const QStringList lines = content.split(QLatin1Char('\n'));
+    // Checked as bytes: decoding first would turn a bad byte into U+FFFD unseen.
+    const QByteArrayList lines = file.readAll().split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        QByteArray bytes = lines[i];
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        const int lineNumber = static_cast<int>(i) + 1;
+        if (const QString fault = encodingFault(bytes); !fault.isEmpty())
+            errors.push_back({fileName, lineNumber, fault});
+        const QString line = QString::fromUtf8(bytes);
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const int lineNumber = static_cast<int>(i) + 1;
         QStringList cells = line.split(QLatin1Char('\t'));
         if (table.m_header.isEmpty()) {
             for (QString &name : cells)
@@ -68,8 +128,14 @@ TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool requir
                                   .arg(table.m_header.size())});
             continue;
         }
-        for (QString &c : cells)
-            c = unescapeCell(c.trimmed());
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            QString fault;
+            cells[c] = unescapeCell(cells[c].trimmed(), &fault);
+            if (!fault.isEmpty())
+                errors.push_back(
+                    {fileName, lineNumber,
+                     fault + QStringLiteral(" (column ") + table.m_header[c] + QLatin1Char(')')});
+        }
         while (cells.size() < table.m_header.size())
             cells << QString();
         table.m_rows.push_back({lineNumber, cells});

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -41,6 +42,11 @@ private:
     std::vector<Row> m_rows;
 };
 
-QString unescapeCell(const QString &cell);
+// Resolves the escapes \n, \t and \\; any other backslash is a fault, told in fault.
+QString unescapeCell(const QString &cell, QString *fault = nullptr);
+
+// Why a line of a source file breaks the encoding: not strict UTF-8, or a control character
+// other than tab. Empty when it is clean.
+QString encodingFault(QByteArrayView line);
 
 } // namespace zembro::kbc

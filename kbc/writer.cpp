@@ -20,8 +20,17 @@
 #include <QFile>
 #include <QLocale>
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace zembro::kbc {
@@ -192,75 +201,242 @@ void removeIfPresent(const std::filesystem::path &path)
     std::filesystem::remove(path, ignored);
 }
 
-// Builds one file under a temporary name and renames it into place.
-template <typename Fill>
-void writeAtomically(const QString &finalPath, Fill fill)
+const char *const knowledgeName = "ZEMBRO_VII.IB";
+const char *const pictureName = "IMAGES_VII.IB";
+
+void removeWithSideFiles(const std::filesystem::path &path)
 {
-    const std::filesystem::path target = finalPath.toStdString();
-    const std::filesystem::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
-    removeIfPresent(temporary);
-    try {
-        {
-            kb::Connection db = kb::Connection::open(temporary.string(), kb::Connection::Mode::Create);
-            db.exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
-            db = fill(std::move(db));
-            db.exec("PRAGMA journal_mode = WAL");
-        }
-        // A stale write-ahead log beside the old file must never be replayed onto the new one.
-        removeIfPresent(target.string() + "-wal");
-        removeIfPresent(target.string() + "-shm");
-        std::filesystem::rename(temporary, target);
-    } catch (...) {
-        removeIfPresent(temporary);
-        removeIfPresent(temporary.string() + "-wal");
-        removeIfPresent(temporary.string() + "-shm");
-        throw;
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        removeIfPresent(path.string() + suffix);
+    removeIfPresent(path);
+}
+
+std::string temporaryName(const char *name, long long pid)
+{
+    return std::string(name) + ".tmp" + std::to_string(pid);
+}
+
+// The pid in the name of a compile's temporary file ("ZEMBRO_VII.IB.tmp123", its SQLite side
+// files, its swap marker "ZEMBRO_VII.IB.tmp123.swap"); -1 for any other name.
+long long temporaryPid(const std::string &fileName)
+{
+    for (const char *name : {knowledgeName, pictureName}) {
+        const std::string prefix = std::string(name) + ".tmp";
+        if (!fileName.starts_with(prefix))
+            continue;
+        size_t end = prefix.size();
+        while (end < fileName.size() && fileName[end] >= '0' && fileName[end] <= '9')
+            ++end;
+        const std::string rest = fileName.substr(end);
+        if (end == prefix.size() || end - prefix.size() > 9 ||
+            !(rest.empty() || rest == ".swap" || rest == "-wal" || rest == "-shm" || rest == "-journal"))
+            return -1;
+        return std::stoll(fileName.substr(prefix.size(), end - prefix.size()));
     }
+    return -1;
+}
+
+// Puts a finished temporary in place of its target. A write-ahead log left beside the old file
+// must never be replayed onto the new one.
+void install(const std::filesystem::path &temporary, const std::filesystem::path &target)
+{
+    removeIfPresent(target.string() + "-wal");
+    removeIfPresent(target.string() + "-shm");
+    std::filesystem::rename(temporary, target);
+}
+
+void syncFile(const std::filesystem::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw kb::Error("cannot write " + path.string() + " to disk: " + std::strerror(error));
+}
+
+// The output folder, locked for the whole compile: two compiles into one folder take turns, and
+// any temporary file found while holding the lock was left by a compile that died. The two
+// databases are built under temporary names and replaced together by publish(); a compile
+// killed between its two renames leaves a swap marker, and the next compile finishes the swap.
+class OutputFolder {
+public:
+    explicit OutputFolder(const QString &dir)
+        : m_path(QFileInfo(dir).absoluteFilePath().toStdString()), m_pid(::getpid())
+    {
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            throw kb::Error("cannot open the output folder " + m_path.string() + ": " + std::strerror(errno));
+        int locked;
+        do
+            locked = ::flock(m_fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        // Without lock support the temporaries of running compiles are told apart by their pid.
+        m_locked = locked == 0;
+        clearLeftovers();
+    }
+    ~OutputFolder() { ::close(m_fd); }
+    OutputFolder(const OutputFolder &) = delete;
+    OutputFolder &operator=(const OutputFolder &) = delete;
+
+    std::filesystem::path target(const char *name) const { return m_path / name; }
+    std::filesystem::path temporary(const char *name) const { return m_path / temporaryName(name, m_pid); }
+
+    // Replaces both databases by their temporaries.
+    void publish()
+    {
+        syncFile(temporary(knowledgeName));
+        syncFile(temporary(pictureName));
+        const std::filesystem::path marker = swapMarker(m_pid);
+        if (!QFile(QString::fromStdString(marker.string())).open(QIODevice::WriteOnly))
+            throw kb::Error("cannot write " + marker.string());
+        syncFolder();
+        try {
+            install(temporary(knowledgeName), target(knowledgeName));
+        } catch (...) {
+            removeIfPresent(marker); // nothing was replaced
+            throw;
+        }
+        // Should this fail, the marker stays and the next compile puts the pictures in place.
+        install(temporary(pictureName), target(pictureName));
+        syncFolder();
+        removeIfPresent(marker);
+    }
+
+    // Removes the temporaries of a failed compile, unless it failed halfway through publish().
+    void discard()
+    {
+        if (std::filesystem::exists(swapMarker(m_pid)))
+            return;
+        removeWithSideFiles(temporary(pictureName));
+        removeWithSideFiles(temporary(knowledgeName));
+    }
+
+private:
+    std::filesystem::path swapMarker(long long pid) const
+    {
+        return m_path / (temporaryName(knowledgeName, pid) + ".swap");
+    }
+
+    // Best effort: some file systems cannot sync a folder, and the renames stand regardless.
+    void syncFolder() const { ::fsync(m_fd); }
+
+    bool abandoned(long long pid) const
+    {
+        return m_locked || pid == m_pid || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    }
+
+    void clearLeftovers()
+    {
+        std::map<long long, std::vector<std::filesystem::path>> leftovers;
+        for (const auto &entry : std::filesystem::directory_iterator(m_path))
+            if (const long long pid = temporaryPid(entry.path().filename().string());
+                pid >= 0 && entry.is_regular_file() && abandoned(pid))
+                leftovers[pid].push_back(entry.path());
+        for (const auto &[pid, files] : leftovers) {
+            const std::filesystem::path marker = swapMarker(pid);
+            if (std::filesystem::exists(marker)) {
+                // It died between its renames, when both temporaries were complete and on disk.
+                for (const char *name : {knowledgeName, pictureName})
+                    if (const auto left = m_path / temporaryName(name, pid); std::filesystem::exists(left))
+                        install(left, target(name));
+                syncFolder();
+            }
+            for (const auto &file : files)
+                if (file != marker)
+                    removeIfPresent(file);
+            removeIfPresent(marker); // last: a kill before this leaves the swap to be finished again
+        }
+    }
+
+    std::filesystem::path m_path;
+    long long m_pid;
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
+// Builds one database under its temporary name.
+template <typename Fill>
+void writeTemporary(const std::filesystem::path &temporary, Fill fill)
+{
+    removeWithSideFiles(temporary);
+    kb::Connection db = kb::Connection::open(temporary.string(), kb::Connection::Mode::Create);
+    db.exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
+    db = fill(std::move(db));
+    db.exec("PRAGMA journal_mode = WAL");
 }
 
 } // namespace
 
 CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir, const QString &pictureDir)
 {
-    const QString pictures = pictureDir.isEmpty() ? QDir(sourceDir).filePath(S("pictures")) : pictureDir;
     CompileResult result;
-    Sources sources = Sources::read(sourceDir, result.errors);
-    if (!result.errors.empty())
+    // Resolved before anything else: a relative folder keeps its meaning, and a named folder
+    // that is not there stops the compile before any file is replaced.
+    const QString pictures =
+        QFileInfo(pictureDir.isEmpty() ? QDir(sourceDir).filePath(S("pictures")) : pictureDir)
+            .absoluteFilePath();
+    if (!pictureDir.isEmpty() && !QFileInfo(pictures).isDir()) {
+        result.failure = S("picture folder ") + pictureDir + S(" not found");
         return result;
-    result.errors = check(sources);
-    if (!result.errors.empty())
-        return result;
+    }
     try {
-        QDir().mkpath(outDir);
-        writeAtomically(QDir(outDir).filePath(S("ZEMBRO_VII.IB")), [&](kb::Connection db) {
-            kb::createKnowledgeSchema(db);
-            {
+        // Taken first, so that what an earlier compile left is cleared even when these sources
+        // are refused.
+        std::optional<OutputFolder> out;
+        if (QFileInfo(outDir).isDir())
+            out.emplace(outDir);
+        Sources sources = Sources::read(sourceDir, result.errors);
+        if (!result.errors.empty())
+            return result;
+        result.errors = check(sources);
+        if (!result.errors.empty())
+            return result;
+        if (!out) {
+            if (!QDir().mkpath(outDir))
+                throw kb::Error(sql(S("cannot create the output folder ") + outDir));
+            out.emplace(outDir);
+        }
+        for (const char *name : {knowledgeName, pictureName})
+            if (std::filesystem::exists(out->target(name)) &&
+                !std::filesystem::is_regular_file(out->target(name)))
+                throw kb::Error(out->target(name).string() + " is not a file");
+        try {
+            writeTemporary(out->temporary(knowledgeName), [&](kb::Connection db) {
+                kb::createKnowledgeSchema(db);
+                {
+                    kb::Transaction transaction(db);
+                    for (const FileRule &rule : fileRules())
+                        insertRows(db, rule, sources.table(rule.file));
+                    writeDefaults(db);
+                    writeSortNumbers(db, "LINGUEDIAG", "NRZ", true);
+                    writeSortNumbers(db, "LINGUESYM", "NRS", false);
+                    writeSynonyms(db, sources.table(S("synonyms.tsv")));
+                    writeClassPictures(db);
+                    transaction.commit();
+                }
+                const std::string path = db.path();
+                const QString setupErrors = applyStoredSetup(std::move(db));
+                if (!setupErrors.isEmpty())
+                    throw kb::Error(sql(S("applying the stored setup failed: ") + setupErrors));
+                result.errors = checkPictures(path, pictures, sources);
+                if (!result.errors.empty())
+                    throw kb::Error("a picture question finds no picture");
+                return kb::Connection::open(path);
+            });
+            writeTemporary(out->temporary(pictureName), [&](kb::Connection db) {
+                kb::createPictureSchema(db);
                 kb::Transaction transaction(db);
-                for (const FileRule &rule : fileRules())
-                    insertRows(db, rule, sources.table(rule.file));
-                writeDefaults(db);
-                writeSortNumbers(db, "LINGUEDIAG", "NRZ", true);
-                writeSortNumbers(db, "LINGUESYM", "NRS", false);
-                writeSynonyms(db, sources.table(S("synonyms.tsv")));
-                writeClassPictures(db);
+                writePictures(db, pictures);
                 transaction.commit();
-            }
-            const std::string path = db.path();
-            const QString setupErrors = applyStoredSetup(std::move(db));
-            if (!setupErrors.isEmpty())
-                throw kb::Error(sql(S("applying the stored setup failed: ") + setupErrors));
-            result.errors = checkPictures(path, pictures);
-            if (!result.errors.empty())
-                throw kb::Error("a picture question finds no picture");
-            return kb::Connection::open(path);
-        });
-        writeAtomically(QDir(outDir).filePath(S("IMAGES_VII.IB")), [&](kb::Connection db) {
-            kb::createPictureSchema(db);
-            kb::Transaction transaction(db);
-            writePictures(db, pictures);
-            transaction.commit();
-            return db;
-        });
+                return db;
+            });
+            out->publish();
+        } catch (...) {
+            out->discard();
+            throw;
+        }
     } catch (const std::exception &e) {
         if (result.errors.empty()) // faults found while writing are already in errors
             result.failure = QString::fromUtf8(e.what());

@@ -11,10 +11,12 @@ struct CompileResult {
     bool ok() const { return errors.empty() && failure.isEmpty(); }
 };
 
-// Compiles the knowledge folder into ZEMBRO_VII.IB and IMAGES_VII.IB in outDir. Each file is
-// written under a temporary name and renamed at the end, so a failure never leaves a
-// half-written database behind. Needs a QGuiApplication for the class pictures. The picture
-// files come from pictureDir, or from sourceDir/pictures when it is empty.
+// Compiles the knowledge folder into ZEMBRO_VII.IB and IMAGES_VII.IB in outDir. Both files are
+// written under temporary names, synced and only then renamed, so a failure leaves both old
+// files and a kill leaves no half-written database. Temporaries of an earlier compile that died
+// are removed first, or, when it died between its two renames, put in place. Needs a
+// QGuiApplication for the class pictures. The picture files come from pictureDir, which must
+// exist, or from sourceDir/pictures (when present) if it is empty.
 CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir, const QString &pictureDir = {});
 
 } // namespace zembro::kbc

@@ -2,6 +2,11 @@
 # Kills zembro-cli with SIGKILL at random moments while it runs a case, COUNT times (default
 # 200). After every kill the knowledge base must pass PRAGMA integrity_check and the next case
 # on it must give exactly the numbers of a fresh copy.
+# Then kills zembro-kbc at random moments while it compiles into a folder that holds an earlier
+# compile, COUNT/4 times. After every kill both files must pass PRAGMA integrity_check and be
+# both the old or both the new pair (new knowledge beside old pictures only with the swap marker
+# of a compile that died between its renames); the next compile, even one that refuses its
+# sources, must leave a whole pair and no temporary file, and so must the next successful one.
 # usage: scripts/kill-test.sh BIN_DIR [COUNT]
 set -euo pipefail
 bin="$(cd "${1:?usage: kill-test.sh BIN_DIR [COUNT]}" && pwd)"
@@ -36,3 +41,83 @@ for ((i = 1; i <= count; i++)); do
     fi
 done
 echo "kill-test: $count runs, $killed killed while running; integrity ok and identical results after every one"
+
+# ---- compile phase ----
+sources="$(cd "$(dirname "${BASH_SOURCE[0]}")/../knowledge" && pwd)"
+pictures="$(cd "$bin/../pictures" && pwd)"
+compiles=$(((count + 3) / 4))
+fail() {
+    echo "compile kill $1: $2" >&2
+    exit 1
+}
+compile() {
+    "$bin/zembro-kbc" "$@" > /dev/null 2> "$work/kbc.err" || fail "$i" "a compile failed: $(cat "$work/kbc.err")"
+}
+# The checksums of both files, knowledge first.
+pair() { echo "$(sha1sum < "$1/ZEMBRO_VII.IB" | cut -c1-40) $(sha1sum < "$1/IMAGES_VII.IB" | cut -c1-40)"; }
+temporaries() { find "$work/out" -maxdepth 1 -name '*.IB.tmp*'; }
+
+# The old pair differs from the new one in both files: one text and one picture more.
+cp -r "$sources" "$work/old-sources"
+printf '\n999999\tkill-test\tkill-test\tkill-test\tkill-test\tkill-test\tkill-test\tkill-test\tkill-test\n' \
+    >> "$work/old-sources/texts.tsv"
+cp -r "$pictures" "$work/old-pictures"
+cp "$(find "$pictures" -type f -name '*.png' | head -n 1)" "$work/old-pictures/kill-test.png"
+mkdir "$work/old" "$work/new" "$work/out" "$work/no-sources"
+i=0
+compile "$work/old-sources" "$work/old" --pictures "$work/old-pictures"
+started=$(date +%s%N)
+compile "$sources" "$work/new" --pictures "$pictures"
+took=$((($(date +%s%N) - started) / 1000000))
+old="$(pair "$work/old")"
+new="$(pair "$work/new")"
+[[ "${old% *}" != "${new% *}" && "${old#* }" != "${new#* }" ]] ||
+    fail 0 "the old and the new pair do not differ in both files"
+compile "$work/old-sources" "$work/out" --pictures "$work/old-pictures"
+[[ "$(pair "$work/out")" == "$old" ]] || fail 0 "the same sources do not compile to the same files"
+
+compileKilled=0 leftOld=0 leftNew=0 between=0
+for ((i = 1; i <= compiles; i++)); do
+    "$bin/zembro-kbc" "$sources" "$work/out" --pictures "$pictures" > /dev/null 2>&1 &
+    pid=$!
+    # Anywhere within 1.25 times what a whole compile took: some kills come after its end.
+    ms=$((RANDOM % (took * 5 / 4 + 1)))
+    sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
+    kill -9 "$pid" 2> /dev/null || true
+    # Counted by how it ended: a compile that had already finished ignores the signal.
+    status=0
+    wait "$pid" 2> /dev/null || status=$?
+    if ((status == 137)); then compileKilled=$((compileKilled + 1)); fi
+
+    got="$(pair "$work/out")"
+    finished="$got"
+    for file in ZEMBRO_VII.IB IMAGES_VII.IB; do
+        check="$(sqlite3 "$work/out/$file" "PRAGMA integrity_check")"
+        [[ "$check" == "ok" ]] || fail "$i" "$file: integrity_check says: $check"
+    done
+    if [[ "$got" == "$old" ]]; then
+        leftOld=$((leftOld + 1))
+    elif [[ "$got" == "$new" ]]; then
+        leftNew=$((leftNew + 1))
+    elif [[ "$got" == "${new% *} ${old#* }" ]] &&
+        compgen -G "$work/out/ZEMBRO_VII.IB.tmp*.swap" > /dev/null; then
+        between=$((between + 1))
+        finished="$new"
+    else
+        fail "$i" "the pair is neither the old nor the new one"
+    fi
+
+    # A compile that refuses its sources still finishes or clears what the killed one left.
+    if "$bin/zembro-kbc" "$work/no-sources" "$work/out" > /dev/null 2>&1; then
+        fail "$i" "a compile without sources succeeded"
+    fi
+    [[ "$(pair "$work/out")" == "$finished" ]] || fail "$i" "the next compile did not leave a whole pair"
+    [[ -z "$(temporaries)" ]] || fail "$i" "temporary files remain after the next compile: $(temporaries)"
+    # Back to the old pair for the next kill.
+    compile "$work/old-sources" "$work/out" --pictures "$work/old-pictures"
+    [[ "$(pair "$work/out")" == "$old" ]] || fail "$i" "a successful compile did not write the old pair"
+    [[ -z "$(temporaries)" ]] || fail "$i" "temporary files remain after a successful compile: $(temporaries)"
+done
+echo "kill-test: compile: $compiles runs, $compileKilled killed while compiling ($leftOld left the old pair," \
+    "$leftNew the new, $between between the renames); integrity ok, a whole pair and no temporary file" \
+    "after the next compile every time"

@@ -8,10 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <set>
+#include <string>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zembro;
 
@@ -29,22 +36,25 @@ QString copyFixture(const QString &to)
     return to;
 }
 
-void edit(const QString &file, const QString &from, const QString &to)
+// Replaces bytes, so that a case may write what no QString holds: a bad byte, a NUL.
+void edit(const QString &file, std::string_view from, std::string_view to)
 {
     QFile f(file);
-    QString text;
+    QByteArray text;
     if (f.exists()) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        text = QString::fromUtf8(f.readAll());
+        text = f.readAll();
         f.close();
     }
-    ASSERT_TRUE(from.isEmpty() || text.contains(from)) << from.toStdString();
-    if (from.isEmpty())
-        text += to;
+    const QByteArray before(from.data(), static_cast<qsizetype>(from.size()));
+    const QByteArray after(to.data(), static_cast<qsizetype>(to.size()));
+    ASSERT_TRUE(before.isEmpty() || text.contains(before)) << from;
+    if (before.isEmpty())
+        text += after;
     else
-        text.replace(from, to);
+        text.replace(before, after);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
+    f.write(text);
 }
 
 double scalar(kb::Connection &db, const char *sql)
@@ -99,10 +109,14 @@ TEST(Compiler, WritesEveryTableReadyForUse)
 
 struct Fault {
     const char *file;
-    const char *from; // empty: append `to` as a new line
-    const char *to;
-    const char *expected;
+    std::string_view from; // empty: append `to` as a new line
+    std::string_view to;
+    std::string_view expected;
 };
+
+// A power of 401 digits: written as the format says, but beyond any double.
+const std::string hugePower = "\t1" + std::string(400, '0') + "\t2.5";
+const std::string hugePowerFault = "associations.tsv:4: power '1" + std::string(400, '0') + "' is too large";
 
 class CompilerFault : public testing::TestWithParam<Fault> {};
 
@@ -119,7 +133,9 @@ TEST_P(CompilerFault, IsNamedWithFileAndLineAndNothingIsWritten)
     QStringList faults;
     for (const auto &e : result.errors)
         faults << e.toString();
-    EXPECT_TRUE(faults.join('\n').contains(QString::fromUtf8(GetParam().expected))) << faults.join('\n').toStdString();
+    const QString expected =
+        QString::fromUtf8(GetParam().expected.data(), static_cast<qsizetype>(GetParam().expected.size()));
+    EXPECT_TRUE(faults.join('\n').contains(expected)) << faults.join('\n').toStdString();
     EXPECT_EQ(test::fileBytes(out.path() + "/ZEMBRO_VII.IB"), before);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"ZEMBRO_VII.IB"});
 }
@@ -157,7 +173,191 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"expands.tsv", "", "NRSEXP\tNRSARG\n10\t11\n", "expands.tsv:2: argument 10 has details but EXPAND 0"},
         // A laboratory finding that asks a picture question, with no picture tables at all.
         Fault{"arguments.tsv", "Nyeri perut\t2\t-1\t0\t0\t0\t1", "Nyeri perut\t4\t-1\t0\t1\t0\t1",
-              "arguments.tsv: picture argument 11 finds no picture"}));
+              "arguments.tsv:3: picture argument 11 finds no picture"},
+        // Numbers are finite and decimal, whole numbers carry no '+' or leading zero: a key
+        // cannot be spelt twice.
+        Fault{"associations.tsv", "1\t10\t0.8", "1\t10\tnan",
+              "associations.tsv:2: sensitivity 'nan' is not a decimal number"},
+        Fault{"diagnoses.tsv", "Demam tifoid\t1\t4", "Demam tifoid\tinf\t4",
+              "diagnoses.tsv:3: prior 'inf' is not a decimal number"},
+        Fault{"arguments.tsv", "\t0.1\t0.05", "\t0.1\t5e-2",
+              "arguments.tsv:2: base rate '5e-2' is not a decimal number"},
+        Fault{"associations.tsv", "\t9\t2.5", hugePower, hugePowerFault},
+        Fault{"arguments.tsv", "\n12\t", "\n+11\t",
+              "arguments.tsv:4: argument number '+11' must be written without '+' or leading zeros"},
+        Fault{"arguments.tsv", "\n12\t", "\n011\t",
+              "arguments.tsv:4: argument number '011' must be written without"},
+        Fault{"associations.tsv", "2\t12\t0.6", "2\t012\t0.6",
+              "associations.tsv:5: argument '012' must be written without"},
+        // Text is strict UTF-8 without control characters, comments included; only a message
+        // may hold an escaped line break, and a backslash starts one of the three escapes.
+        Fault{"texts.tsv", "Lezione", "Lezi\xC3one", "texts.tsv:2: not valid UTF-8 at byte 17 (0xc3)"},
+        Fault{"diagnoses.tsv", "# two diagnoses", "# two \xED\xA0\x80 diagnoses",
+              "diagnoses.tsv:2: not valid UTF-8 at byte 7 (0xed)"},
+        Fault{"texts.tsv", "Lecture", std::string_view("Lec\0ture", 8),
+              "texts.tsv:2: control character U+0000 at byte 8"},
+        Fault{"synonyms.tsv", "Pyrexia", "Pyr\rexia", "synonyms.tsv:2: control character U+000D at byte 10"},
+        Fault{"diagnoses.tsv", "Morbus Crohn", "Morbus\xC2\x85 Crohn",
+              "diagnoses.tsv:4: control character U+0085"},
+        Fault{"arguments.tsv", "Weight loss", "Weight\\nloss",
+              "arguments.tsv:4: name in English holds a line break or tab (column SYMPE)"},
+        Fault{"params.tsv", "\tEN\t", "\tE\\N\t",
+              "params.tsv:4: unknown escape \\N; write \\\\ for a backslash (column PARAM_STR)"}));
+
+// The same compile as the build's, picture folder and all; its old pair is the build's.
+const QString builtKnowledge = QStringLiteral(ZEMBRO_BIN_DIR "/ZEMBRO_VII.IB");
+const QString builtPictures = QStringLiteral(ZEMBRO_BIN_DIR "/IMAGES_VII.IB");
+
+QString faultsOf(const kbc::CompileResult &result)
+{
+    QStringList faults;
+    for (const auto &e : result.errors)
+        faults << e.toString();
+    return faults.join('\n');
+}
+
+TEST(Compiler, HoldsEscapesOfAMessageExactly)
+{
+    QTemporaryDir sources, out;
+    copyFixture(sources.path());
+    edit(sources.path() + "/texts.tsv", "\tLecture\t", "\tLec\\nture\\t\\\\\t");
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(sources.path(), out.path());
+    ASSERT_TRUE(result.ok()) << result.failure.toStdString() << faultsOf(result).toStdString();
+    kb::Connection db = kb::Connection::open((out.path() + "/ZEMBRO_VII.IB").toStdString());
+    EXPECT_EQ(text(db, "SELECT EN FROM LINGUESTRING WHERE NUMBER = 335"), "Lec\nture\t\\");
+}
+
+TEST(Compiler, NamesThePictureRowThatFindsNoPicture)
+{
+    struct Case {
+        const char *pathimm, *negativpath, *menwomchild, *expected;
+    };
+    const char *const smear = "11\tsmear\n";
+    for (const Case &c : {
+             Case{smear, "11\tnothing\n", "",
+                  "negativpath.tsv:2: picture argument 11 finds no picture (absent, adult man: no picture "
+                  "matches \"nothing\")"},
+             Case{"# the finding itself\n11\tnothing\n", smear, "",
+                  "pathimm.tsv:3: picture argument 11 finds no picture (present, adult man"},
+             Case{"11\tdifferente\n", smear, "11\tadult woman\tsmear\n11\tadult man\tnothing\n",
+                  "menwomchild.tsv:3: picture argument 11 finds no picture (present, adult man: no picture "
+                  "matches"},
+             Case{"11\tnon presente\n", smear, "",
+                  "pathimm.tsv:2: picture argument 11 finds no picture (present, adult man: no row"},
+             // A marker whose pictures are fixed in the program: the marker's row is at fault.
+             Case{smear, "11\tTkNEGLOOP\n", "",
+                  "negativpath.tsv:2: picture argument 11 finds no picture (absent, adult man: no picture "
+                  "matches \"Microscopy"},
+             Case{"", smear, "",
+                  "arguments.tsv:3: picture argument 11 finds no picture (present, adult man: no row"},
+         }) {
+        SCOPED_TRACE(c.expected);
+        QTemporaryDir sources, out;
+        copyFixture(sources.path());
+        // Abdominal pain becomes a laboratory finding with a picture question.
+        edit(sources.path() + "/arguments.tsv", "Nyeri perut\t2\t-1\t0\t0\t0\t1",
+             "Nyeri perut\t4\t-1\t0\t1\t0\t1");
+        edit(sources.path() + "/pathimm.tsv", "", std::string("NRS\tPATH\n") + c.pathimm);
+        edit(sources.path() + "/negativpath.tsv", "", std::string("NRS\tPATH\n") + c.negativpath);
+        edit(sources.path() + "/menwomchild.tsv", "", std::string("NRS\tSUBJECT\tPATH\n") + c.menwomchild);
+        const kbc::CompileResult result = kbc::compileKnowledgeBase(sources.path(), out.path());
+        EXPECT_TRUE(faultsOf(result).startsWith(QString::fromUtf8(c.expected)))
+            << faultsOf(result).toStdString();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+    }
+}
+
+TEST(Compiler, ResolvesARelativePictureFolderAndRefusesAMissingOneBeforeWriting)
+{
+    QTemporaryDir work, out;
+    copyFixture(work.path());
+    const QString startedIn = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(fixture, out.path(), "pictures");
+    QDir::setCurrent(startedIn);
+    ASSERT_TRUE(result.ok()) << result.failure.toStdString();
+    kb::Connection pictures = kb::Connection::open((out.path() + "/IMAGES_VII.IB").toStdString());
+    EXPECT_EQ(text(pictures, "SELECT group_concat(PAD) FROM PICTURES1"), "smear/ring.gif");
+
+    QTemporaryDir old;
+    QFile::copy(builtKnowledge, old.path() + "/ZEMBRO_VII.IB");
+    QFile::copy(builtPictures, old.path() + "/IMAGES_VII.IB");
+    const kbc::CompileResult missing = kbc::compileKnowledgeBase(fixture, old.path(), work.path() + "/none");
+    EXPECT_TRUE(missing.failure.contains("none not found")) << missing.failure.toStdString();
+    EXPECT_EQ(test::fileBytes(old.path() + "/ZEMBRO_VII.IB"), test::fileBytes(builtKnowledge));
+    EXPECT_EQ(test::fileBytes(old.path() + "/IMAGES_VII.IB"), test::fileBytes(builtPictures));
+}
+
+TEST(Compiler, LeavesBothOldFilesWhenTheSecondDatabaseFails)
+{
+    QTemporaryDir out;
+    QFile::copy(builtKnowledge, out.path() + "/ZEMBRO_VII.IB");
+    QFile::copy(builtPictures, out.path() + "/IMAGES_VII.IB");
+    // A folder where the picture base's temporary file should go: it cannot be created.
+    QDir(out.path()).mkpath(QStringLiteral("IMAGES_VII.IB.tmp%1/in the way").arg(::getpid()));
+
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(fixture, out.path());
+    EXPECT_FALSE(result.failure.isEmpty());
+    EXPECT_EQ(test::fileBytes(out.path() + "/ZEMBRO_VII.IB"), test::fileBytes(builtKnowledge));
+    EXPECT_EQ(test::fileBytes(out.path() + "/IMAGES_VII.IB"), test::fileBytes(builtPictures));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"IMAGES_VII.IB", "ZEMBRO_VII.IB"}));
+}
+
+// The pid of a process that has ended.
+long long deadPid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(Compiler, FinishesTheSwapOfAKilledCompileAndRemovesItsTemporaries)
+{
+    QTemporaryDir fresh, out, sources;
+    ASSERT_TRUE(kbc::compileKnowledgeBase(fixture, fresh.path()).ok());
+    const QString killed = QString::number(deadPid()), killedEarlier = QString::number(deadPid());
+    // Killed between its renames: the new knowledge base is in place, the new pictures not yet.
+    QFile::copy(fresh.path() + "/ZEMBRO_VII.IB", out.path() + "/ZEMBRO_VII.IB");
+    QFile::copy(builtPictures, out.path() + "/IMAGES_VII.IB");
+    QFile::copy(fresh.path() + "/IMAGES_VII.IB", out.path() + "/IMAGES_VII.IB.tmp" + killed);
+    edit(out.path() + "/ZEMBRO_VII.IB.tmp" + killed + ".swap", "", "");
+    // Killed while writing: its temporaries are half-written.
+    for (const QString &name :
+         {"ZEMBRO_VII.IB.tmp" + killedEarlier, "ZEMBRO_VII.IB.tmp" + killedEarlier + "-journal",
+          "IMAGES_VII.IB.tmp" + killedEarlier})
+        edit(out.path() + '/' + name, "", "half");
+    // Not a temporary of the compiler: kept.
+    edit(out.path() + "/ZEMBRO_VII.IB.tmp1.old", "", "mine");
+
+    // Even a compile that refuses its sources leaves the folder whole.
+    copyFixture(sources.path());
+    edit(sources.path() + "/associations.tsv", "1\t10\t0.8", "1\t10\tnan");
+    EXPECT_FALSE(kbc::compileKnowledgeBase(sources.path(), out.path()).errors.empty());
+    EXPECT_EQ(test::fileBytes(out.path() + "/ZEMBRO_VII.IB"),
+              test::fileBytes(fresh.path() + "/ZEMBRO_VII.IB"));
+    EXPECT_EQ(test::fileBytes(out.path() + "/IMAGES_VII.IB"),
+              test::fileBytes(fresh.path() + "/IMAGES_VII.IB"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              (QStringList{"IMAGES_VII.IB", "ZEMBRO_VII.IB", "ZEMBRO_VII.IB.tmp1.old"}));
+}
+
+TEST(Compiler, WaitsForAnotherCompileIntoTheSameFolder)
+{
+    QTemporaryDir out;
+    // Close-on-exec: a copy of the locked descriptor in the child would hold the lock for ever.
+    const int folder = ::open(out.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    QProcess compile;
+    compile.start(QStringLiteral(ZEMBRO_BIN_DIR "/zembro-kbc"), {fixture, out.path()});
+    EXPECT_FALSE(compile.waitForFinished(500));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+    ::close(folder);
+    ASSERT_TRUE(compile.waitForFinished(60000));
+    EXPECT_EQ(compile.exitCode(), 0) << compile.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"IMAGES_VII.IB", "ZEMBRO_VII.IB"}));
+}
 
 QStringList sourceFiles(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 
