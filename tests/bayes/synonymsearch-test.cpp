@@ -1,0 +1,86 @@
+#include "bayes/argumentlist.h"
+#include "kb/datamodule.h"
+#include "kb/recordingmessages.h"
+#include "shell/settings.h"
+#include "support/fixturekb.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace zembro;
+
+namespace {
+
+struct TypedWord {
+    const char *synonymTable;
+    const char *letters;
+    int nrs; // the argument the word means; 0: no argument of the base means it
+};
+
+// Words from textbooks and from patients, typed into the quick search of the shipped base.
+// The compiled base holds the African setting, so every argument here exists there.
+const TypedWord typedWords[] = {
+    {"synoen", "myalgia", 19},
+    {"synoen", "lymphadenopathy", 88},
+    {"synoen", "proteinuria", 676},
+    {"synoen", "Kernig", 67},
+    {"synoen", "hypoglycaemia", 615},
+    {"synoen", "hypoglycemia", 615},
+    {"synoen", "somnolence", 42},
+    {"synoen", "thick smear positive", 27},
+    {"synoen", "pyrexia", 1},
+    {"synoen", "icterus", 16},
+    {"synoen", "hemoptysis", 7},
+    {"synoen", "diarrhea", 11},
+    {"synoen", "anemia", 165},
+    {"synoen", "pedal edema", 242},
+    {"synoen", "leukocytosis", 170},
+    {"synoen", "nuchal rigidity", 67},
+    {"synoen", "melena", 315},
+    {"synoen", "esophageal candidiasis", 949},
+    {"synoen", "CXR: cavity", 192},
+    {"synoen", "Low CD4", 647},
+    {"synoen", "Raised CRP", 611},
+    {"synoen", "Hb below 7", 600},
+    {"synoen", "tummy ache", 14},
+    {"synoen", "pins and needles", 302},
+    // No argument of the base is an ECG or a cardiac marker of infarction.
+    {"synoen", "ST elevation", 0},
+    {"synoen", "troponin", 0},
+    {"synoit", "ipoglicemia", 615},
+    {"synodu", "lymfeklierzwelling", 88},
+    {"synoge", "Nackensteife", 67},
+    {"synofr", "goutte épaisse positive", 27},
+    {"synopo", "mialgia", 19},
+    {"synosp", "hipoglucemia", 615},
+    {"synoindo", "mencret", 11},
+};
+
+TEST(ShippedSynonyms, TypedWordsFindTheArgumentTheyMean)
+{
+    QTemporaryDir dir;
+    kb::RecordingMessages messages;
+    kb::DataModule dm{messages};
+    dm.attach(kb::Connection::open(test::copyCompiledKb(dir.path()).toStdString()));
+    for (const TypedWord &word : typedWords) {
+        shell::Settings settings;
+        settings.syno_str = QString::fromLatin1(word.synonymTable);
+        bayes::ArgumentList list{dm, settings};
+        list.setCategory(bayes::ArgumentList::categoryCount - 1); // all categories
+        const QString letters = QString::fromUtf8(word.letters);
+        if (word.nrs == 0) {
+            EXPECT_FALSE(list.type(letters)) << word.synonymTable << " " << word.letters;
+            continue;
+        }
+        ASSERT_TRUE(list.type(letters)) << word.synonymTable << " " << word.letters;
+        std::vector<int> found;
+        for (const bayes::ArgumentRow &row : list.rows())
+            found.push_back(row.nrs);
+        EXPECT_NE(std::find(found.begin(), found.end(), word.nrs), found.end())
+            << word.synonymTable << " " << word.letters << " does not find " << word.nrs;
+    }
+    EXPECT_TRUE(messages.entries().empty());
+}
+
+} // namespace
