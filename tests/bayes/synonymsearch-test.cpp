@@ -1,7 +1,7 @@
 #include "bayes/argumentlist.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "shell/settings.h"
+#include "kb/settings.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
@@ -64,16 +64,16 @@ TEST(ShippedSynonyms, TypedWordsFindTheArgumentTheyMean)
     kb::DataModule dm{messages};
     dm.attach(kb::Connection::open(test::copyCompiledKb(dir.path()).toStdString()));
     for (const TypedWord &word : typedWords) {
-        shell::Settings settings;
+        kb::Settings settings;
         settings.syno_str = QString::fromLatin1(word.synonymTable);
         bayes::ArgumentList list{dm, settings};
         list.setCategory(bayes::ArgumentList::categoryCount - 1); // all categories
         const QString letters = QString::fromUtf8(word.letters);
         if (word.nrs == 0) {
-            EXPECT_FALSE(list.type(letters)) << word.synonymTable << " " << word.letters;
+            EXPECT_FALSE(list.search().type(letters)) << word.synonymTable << " " << word.letters;
             continue;
         }
-        ASSERT_TRUE(list.type(letters)) << word.synonymTable << " " << word.letters;
+        ASSERT_TRUE(list.search().type(letters)) << word.synonymTable << " " << word.letters;
         std::vector<int> found;
         for (const bayes::ArgumentRow &row : list.rows())
             found.push_back(row.nrs);
