@@ -112,34 +112,6 @@ const Operation operations[] = {
      true},
 };
 
-// Write and sync counts at the end of each phase: the open, every step, the close.
-using Marks = std::vector<FaultVfs::Counts>;
-
-struct RunResult {
-    Marks marks;
-    size_t held = 0; // steps that reported they held, up to the first that did not
-};
-
-// Opens the file as the program does, runs the steps until one fails, closes it.
-RunResult run(const QString &path, const std::vector<Step> &steps, size_t upTo = SIZE_MAX)
-{
-    RunResult r;
-    Session s;
-    const bool opened = s.open(path);
-    r.marks.push_back(FaultVfs::counts());
-    for (size_t i = 0; opened && i < steps.size() && i < upTo; ++i) {
-        const bool held = steps[i](s);
-        r.marks.push_back(FaultVfs::counts());
-        if (!held)
-            break;
-        ++r.held;
-    }
-    s.engine.reset();
-    s.dm.detach();
-    r.marks.push_back(FaultVfs::counts());
-    return r;
-}
-
 // Every table and view with its definition and rows, each value's exact bytes.
 QByteArray digest(const QString &path)
 {
@@ -178,6 +150,44 @@ QByteArray digest(const QString &path)
         add("SELECT * FROM \"" + table + "\" ORDER BY rowid", false);
     sqlite3_close_v2(db);
     return hash.result();
+}
+
+// Write and sync counts at the end of each phase: the open, every step, the close.
+using Marks = std::vector<FaultVfs::Counts>;
+
+struct RunResult {
+    Marks marks;
+    size_t held = 0;          // steps that held before the first that did not
+    size_t failed = SIZE_MAX; // the step that reported a failure, if one did
+    size_t done = 0;          // steps that held in the end, a failed one retried
+};
+
+// Opens the file as the program does, runs the steps, closes it. A step that fails ends the
+// run, or, where asked, is run once more, as a user would retry it, and the run goes on.
+RunResult run(const QString &path, const std::vector<Step> &steps, size_t upTo = SIZE_MAX, bool retry = false)
+{
+    RunResult r;
+    Session s;
+    const bool opened = s.open(path);
+    r.marks.push_back(FaultVfs::counts());
+    for (size_t i = 0; opened && i < steps.size() && i < upTo; ++i) {
+        bool held = steps[i](s);
+        r.marks.push_back(FaultVfs::counts());
+        if (!held && r.failed == SIZE_MAX) {
+            r.failed = i;
+            if (retry)
+                held = steps[i](s);
+        }
+        if (!held)
+            break;
+        ++r.done;
+        if (r.failed == SIZE_MAX)
+            r.held = r.done;
+    }
+    s.engine.reset();
+    s.dm.detach();
+    r.marks.push_back(FaultVfs::counts());
+    return r;
 }
 
 std::string integrity(const QString &path)
@@ -366,31 +376,37 @@ TEST_P(FaultPoints, BaseHoldsTheStateBeforeOrAfterTheStepHit)
     ASSERT_GT(total.writes, 0) << "the operation wrote nothing";
     const size_t steps = op.steps.size();
 
+    // The base must be sound, hold the state after one of the allowed numbers of steps and give
+    // that state's numbers to the next case.
+    size_t stepsInBase = SIZE_MAX;
+    const auto checkBase = [&](size_t earliest, size_t latest) {
+        stepsInBase = SIZE_MAX;
+        ASSERT_EQ(integrity(bases->path()), "ok\n");
+        const QByteArray state = digest(bases->path());
+        const auto found = ref.index.find(state);
+        ASSERT_NE(found, ref.index.end()) << "the base holds a state no clean run passes through";
+        stepsInBase = found->second;
+        EXPECT_TRUE(found->second >= earliest && found->second <= latest)
+            << "the base holds the state after " << found->second << " steps; expected " << earliest << " to "
+            << latest;
+        ASSERT_EQ(followingCase(bases->path()), ref.following.at(state));
+    };
+
+    int reported = 0, rolledBack = 0; // points where a step reported failure / was cut off undone
     for (long n = 1; n <= points; ++n) {
         SCOPED_TRACE(std::string(op.name) + (call == FaultVfs::Call::Write ? " write " : " sync ") + std::to_string(n));
         const size_t phase = phaseOf(ref.marks, call, n);
-        bases->fresh(op.logNearlyFull);
-        // Cut off, the step hit ends in the state before it (rolled back) or after it
-        // (committed); the open and the close leave the state their phase started from.
-        size_t earliest = phase == 0 ? 0 : std::min(phase - 1, steps);
-        size_t latest = std::min(phase, steps);
-
-        if (action == FaultVfs::Action::Fail) {
+        const auto faultAt = [&] {
+            bases->fresh(op.logNearlyFull);
             FaultVfs::reset();
             FaultVfs::plan(call, n, action);
-            const RunResult hit = run(bases->path(), op.steps);
-            ASSERT_EQ(FaultVfs::counts().injected, 1) << "the fault point was not reached";
-            // In process the product's answers say exactly: the steps that reported success
-            // stand, the one that reported failure (only the one hit may) left nothing, and a
-            // fault that did no harm lets every step through.
-            EXPECT_TRUE(hit.held == steps || hit.held + 1 == phase) << "a step the fault did not hit failed";
-            earliest = latest = hit.held;
-        } else {
+        };
+
+        if (action == FaultVfs::Action::Stop) {
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                FaultVfs::reset();
-                FaultVfs::plan(call, n, action);
+                faultAt();
                 run(bases->path(), op.steps);
                 _exit(0);
             }
@@ -398,22 +414,39 @@ TEST_P(FaultPoints, BaseHoldsTheStateBeforeOrAfterTheStepHit)
             ASSERT_EQ(waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == FaultVfs::stoppedStatus)
                 << "the child did not stop at the fault point (status " << status << ")";
+            // The step cut off is rolled back or committed; the open and the close leave the
+            // state their phase started from.
+            checkBase(phase == 0 ? 0 : std::min(phase - 1, steps), std::min(phase, steps));
+            rolledBack += phase >= 1 && phase <= steps && stepsInBase + 1 == phase;
+            continue;
         }
 
-        ASSERT_EQ(integrity(bases->path()), "ok\n");
-        const QByteArray state = digest(bases->path());
-        const auto found = ref.index.find(state);
-        ASSERT_NE(found, ref.index.end()) << "the base holds a state no clean run passes through";
-        EXPECT_TRUE(found->second >= earliest && found->second <= latest)
-            << "the base holds the state after " << found->second << " steps; expected " << earliest << " to "
-            << latest << (action == FaultVfs::Action::Fail ? ", as the product reported" : "");
-        ASSERT_EQ(followingCase(bases->path()), ref.following.at(state));
+        faultAt();
+        const RunResult hit = run(bases->path(), op.steps);
+        ASSERT_EQ(FaultVfs::counts().injected, 1) << "the fault point was not reached";
+        // In process the product's answers say exactly: the steps that reported success stand,
+        // the one that reported failure (only the one hit may) left nothing.
+        if (hit.failed != SIZE_MAX)
+            EXPECT_EQ(hit.failed + 1, phase) << "a step the fault did not hit failed";
+        checkBase(hit.held, hit.held);
+        if (hit.failed == SIZE_MAX)
+            continue;
+        ++reported;
+        // Retried in the same session, the failed step ends exactly as in a clean run: the
+        // failure left no trace in the session either.
+        faultAt();
+        const RunResult retried = run(bases->path(), op.steps, SIZE_MAX, true);
+        EXPECT_EQ(retried.done, steps) << "the retried step failed again";
+        checkBase(steps, steps);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[ fault points ] %s: %ld writes (%ld to the log), %ld syncs; %s %s at each of %ld points in %.1f s\n",
+    std::printf("[ fault points ] %s: %ld writes (%ld to the log), %ld syncs; %s %s at each of %ld points in "
+                "%.1f s: %s %d\n",
                 op.name, total.writes, total.walWrites, total.syncs,
-                action == FaultVfs::Action::Fail ? "failed" : "stopped",
-                call == FaultVfs::Call::Write ? "the write" : "the sync", points, seconds);
+                action == FaultVfs::Action::Fail ? "failed" : "stopped at",
+                call == FaultVfs::Call::Write ? "the write" : "the sync", points, seconds,
+                action == FaultVfs::Action::Fail ? "a step reported the failure at" : "the step cut off rolled back at",
+                action == FaultVfs::Action::Fail ? reported : rolledBack);
 }
 
 std::vector<const Operation *> operationPointers()
