@@ -211,6 +211,80 @@ TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone)
     }
 }
 
+// Writes the statement in another process that then dies without closing the base, as a
+// killed run would: the committed work stays in the write-ahead log beside the file.
+void commitAndDie(const QString &path, const char *sql)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        const bool done = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                          sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        _exit(done ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(path + "-wal"));
+}
+
+TEST(Startup, RefusalLeavesALogACrashedRunLeftAsItWas)
+{
+    const struct {
+        const char *crashedRun;
+        bool damagePage; // and a page of the file itself overwritten
+        const char *expected;
+    } cases[] = {
+        {"DROP TABLE BMP_REF", false, "table BMP_REF missing!"},
+        {"UPDATE PARAMTABLE SET PARAM_STR = 'P_ASIA' WHERE NAME = 'p_str'", true, "is damaged"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.crashedRun);
+        QTemporaryDir dir;
+        const QString path = test::copyCompiledKb(dir.path());
+        int page = 0;
+        {
+            kb::Connection db = kb::Connection::open(path.toStdString());
+            kb::Statement q(db, "SELECT pageno FROM dbstat WHERE name = 'ASSOCDATA2' AND pagetype = 'leaf' "
+                                "ORDER BY pageno LIMIT 1 OFFSET 5");
+            ASSERT_TRUE(q.step());
+            page = q.columnInt(0);
+        }
+        commitAndDie(path, c.crashedRun);
+        if (c.damagePage) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(qint64(page - 1) * 4096));
+            f.write(QByteArray(4096, '\0'));
+        }
+        const auto digestOf = [](const QString &file) {
+            return QCryptographicHash::hash(test::fileBytes(file), QCryptographicHash::Sha1).toHex().toStdString();
+        };
+        const std::string file = digestOf(path), log = digestOf(path + "-wal");
+
+        kb::RecordingMessages messages;
+        const std::optional<QString> refusal = tryOpen(path, messages);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_TRUE(refusal->contains(QString::fromLatin1(c.expected))) << refusal->toStdString();
+        // The log is not merged into a file that is refused: both stay as they were.
+        EXPECT_EQ(digestOf(path), file);
+        ASSERT_TRUE(QFile::exists(path + "-wal"));
+        EXPECT_EQ(digestOf(path + "-wal"), log);
+    }
+
+    // Accepted, the base takes the log's work in, and the run's close merges it as usual.
+    QTemporaryDir dir;
+    const QString path = test::copyCompiledKb(dir.path());
+    commitAndDie(path, "UPDATE PARAMTABLE SET PARAM_STR = 'P_ASIA' WHERE NAME = 'p_str'");
+    kb::RecordingMessages messages;
+    ASSERT_FALSE(tryOpen(path, messages).has_value());
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+    kb::Connection db = kb::Connection::open(path.toStdString());
+    kb::Statement stored(db, "SELECT param_str FROM paramtable WHERE name = 'p_str'");
+    ASSERT_TRUE(stored.step());
+    EXPECT_EQ(stored.columnText(0), "P_ASIA");
+}
+
 TEST(Startup, BaseHeldForWritingIsRefusedAfterTheBusyTimeout)
 {
     QTemporaryDir dir;
