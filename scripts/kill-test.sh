@@ -2,6 +2,7 @@
 # Kills zembro-cli with SIGKILL at random moments while it runs a case, COUNT times (default
 # 200). After every kill the knowledge base must pass PRAGMA integrity_check and the next case
 # on it must give exactly the numbers of a fresh copy.
+# Then kills zembro-cli setup at random moments, COUNT/4 times (see the setup phase).
 # Then kills zembro-kbc at random moments while it compiles into a folder that holds an earlier
 # compile, COUNT/4 times. After every kill both files must pass PRAGMA integrity_check and be
 # both the old or both the new pair (new knowledge beside old pictures only with the swap marker
@@ -42,7 +43,70 @@ for ((i = 1; i <= count; i++)); do
 done
 echo "kill-test: $count runs, $killed killed while running; integrity ok and identical results after every one"
 
-# ---- compile phase ----
+# ==== setup phase ============================================================================
+# Kills zembro-cli setup with SIGKILL at random moments, COUNT/4 times, alternating between two
+# choices of language and region. After every kill the knowledge base must pass
+# PRAGMA integrity_check, and the stored choice and the active tables must belong together: the
+# next case gives exactly what it gives after a clean setup of the choice asked for or of the
+# one the base held before.
+setup_count=$((count / 4))
+choices=("--lang FR --region P_ASIA" "--lang EN --region P_AFRICA")
+setup_expected=()
+for c in 0 1; do
+    cp "$bin/ZEMBRO_VII.IB" "$work/setup-clean.IB"
+    # shellcheck disable=SC2086 # a choice is two options with their values
+    "$bin/zembro-cli" --kb "$work/setup-clean.IB" setup ${choices[$c]}
+    setup_expected[c]="$("$bin/zembro-cli" --kb "$work/setup-clean.IB" case --json "${items[@]}")"
+done
+if [[ "${setup_expected[0]}" == "${setup_expected[1]}" ]]; then
+    echo "setup kill: the two choices give the same case, so a mix could not be told apart" >&2
+    exit 1
+fi
+# Kills land from before the start to past the end of a run: 0 to the duration of a warm run as
+# timed here (machines differ), which counts more than the run itself, so some land after it.
+setup_ms=0
+for c in 0 1 0 1; do
+    started=$(date +%s%N)
+    # shellcheck disable=SC2086
+    "$bin/zembro-cli" --kb "$work/setup-clean.IB" setup ${choices[$c]}
+    setup_ms=$((setup_ms + ($(date +%s%N) - started) / 4000000))
+done
+setup_window=$((setup_ms + 1))
+
+cp "$bin/ZEMBRO_VII.IB" "$work/setup-victim.IB"
+state=1 # the compiled base holds the second choice
+setup_killed=0
+kept_before=0
+for ((i = 1; i <= setup_count; i++)); do
+    asked=$((i % 2))
+    # shellcheck disable=SC2086
+    "$bin/zembro-cli" --kb "$work/setup-victim.IB" setup ${choices[$asked]} > /dev/null 2>&1 &
+    pid=$!
+    delay=$((RANDOM % setup_window))
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    if kill -9 "$pid" 2> /dev/null; then setup_killed=$((setup_killed + 1)); fi
+    wait "$pid" 2> /dev/null || true
+
+    check="$(sqlite3 "$work/setup-victim.IB" "PRAGMA integrity_check")"
+    if [[ "$check" != "ok" ]]; then
+        echo "setup kill $i: integrity_check says: $check" >&2
+        exit 1
+    fi
+    got="$("$bin/zembro-cli" --kb "$work/setup-victim.IB" case --json "${items[@]}")"
+    if [[ "$got" == "${setup_expected[$asked]}" ]]; then
+        state=$asked
+    elif [[ "$got" == "${setup_expected[$state]}" ]]; then
+        kept_before=$((kept_before + 1))
+    else
+        echo "setup kill $i: the next case is neither that of the choice asked for nor of the one before" >&2
+        diff <(echo "${setup_expected[$asked]}") <(echo "$got") >&2 || true
+        exit 1
+    fi
+done
+echo "kill-test setup: $setup_count runs, $setup_killed killed while running, $kept_before of them before" \
+    "the choice was stored; integrity ok and the next case that of a clean setup after every one"
+
+# ==== compile phase ==========================================================================
 sources="$(cd "$(dirname "${BASH_SOURCE[0]}")/../knowledge" && pwd)"
 pictures="$(cd "$bin/../pictures" && pwd)"
 compiles=$(((count + 3) / 4))

@@ -40,8 +40,13 @@ std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path
     const QFileInfo info(path);
     if (::access(file.c_str(), R_OK | W_OK) != 0 || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
         return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" may not be written"));
+    // A log a killed run left beside the file holds committed work. Closing a refused
+    // connection would merge it into the file, even into one found damaged: keep it as it is.
+    const bool logLeftBehind = QFileInfo::exists(path + QStringLiteral("-wal"));
     try {
         kb::Connection db = kb::Connection::open(file);
+        if (logLeftBehind)
+            sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // Reading the catalogue is what tells a database from any other file.
         kb::Statement(db, "SELECT count(*) FROM sqlite_master").step();
         if (sqlite3_db_readonly(db.handle(), "main") != 0)
@@ -72,6 +77,8 @@ std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path
         dm.detach();
         return outdatedKnowledgeBase;
     }
+    // Accepted: the run's close merges the log as usual.
+    sqlite3_db_config(dm.connection().handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return std::nullopt;
 }
 

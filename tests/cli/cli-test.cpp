@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace zembro;
 
@@ -75,12 +76,17 @@ TEST(Cli, UnusableKnowledgeBaseExitsThree)
     text.close();
     QTemporaryDir old;
     const QString outdated = test::makeFixtureKb(old.path(), {"DROP TABLE BMP_REF"});
+    // A FIFO must be refused at once, not read: cli() gives up after 30 s.
+    const QString fifo = dir.path() + "/fifo.IB";
+    ASSERT_EQ(mkfifo(fifo.toUtf8().constData(), 0600), 0);
     const struct {
         QString kb;
         const char *message;
     } cases[] = {{missing, "Please check if zembro was already running"},
                  {text.fileName(), "file is not a database"},
-                 {outdated, "table BMP_REF missing! Use last version of DB!"}};
+                 {outdated, "table BMP_REF missing! Use last version of DB!"},
+                 {fifo, "is not a regular file"},
+                 {dir.path(), "is not a regular file"}};
     for (const auto &c : cases) {
         const CliRun r = cli({"--kb", c.kb, "setup", "--lang", "EN", "--region", "P_ASIA"});
         EXPECT_EQ(r.status, 3) << c.kb.toStdString();
@@ -102,6 +108,33 @@ TEST(Cli, SetupRebuildsAndStoresTheChoice)
     EXPECT_EQ(scalarText(kb, "SELECT count(*) FROM diag d JOIN linguediag l ON l.nrz = d.nrz WHERE d.zieke <> l.ziekf"), "0");
     EXPECT_EQ(scalarText(kb, "SELECT messag FROM sstring WHERE number = 579"),
               scalarText(kb, "SELECT fr FROM linguestring WHERE number = 579"));
+    EXPECT_EQ(scalarText(kb, "PRAGMA integrity_check"), "ok");
+}
+
+// Setup rebuilds several tables before it reaches the missing column: all of it rolls back.
+TEST(Cli, SetupWithAFailingStatementExitsOneAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    kb::Connection::open(kb.toStdString()).exec("ALTER TABLE LINGUESYM DROP COLUMN SYMPF");
+    const char *const contents[] = {
+        "SELECT group_concat(name || '=' || ifnull(param_str, ''), ';') FROM paramtable",
+        "SELECT group_concat(nrs || ':' || sympe || ':' || sym_sortnr || ':' || comune, ';') FROM (SELECT * FROM sym ORDER BY nrs)",
+        "SELECT group_concat(nrz || ':' || zieke || ':' || p_africa, ';') FROM (SELECT * FROM diag ORDER BY nrz)",
+        "SELECT count(*) || ':' || sum(cont_sens) || ':' || sum(cont_pc) FROM assocdata",
+        "SELECT group_concat(messag, ';') FROM (SELECT * FROM sstring ORDER BY number)",
+    };
+    std::vector<std::string> before;
+    for (const char *sql : contents)
+        before.push_back(scalarText(kb, sql));
+
+    const CliRun r = cli({"--kb", kb, "setup", "--lang", "FR", "--region", "P_ASIA"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("no such column")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(scalarText(kb, contents[i]), before[i]) << contents[i];
+    EXPECT_EQ(scalarText(kb, "SELECT param_str FROM paramtable WHERE name = 'str_str'"), "EN");
     EXPECT_EQ(scalarText(kb, "PRAGMA integrity_check"), "ok");
 }
 
@@ -208,6 +241,43 @@ TEST(CliCase, PowerTableInDisplayOrder)
         EXPECT_TRUE(rows[0].toObject().contains(key)) << key;
     for (qsizetype i = 1; i < rows.size(); ++i)
         EXPECT_GE(rows[i - 1].toObject()["espr1"].toDouble(), rows[i].toObject()["espr1"].toDouble());
+}
+
+// A statement that fails rolls its step back; the report still shows what stands, with the
+// database's message, and the exit status says the numbers are not the case asked for.
+TEST(CliCase, FailedStatementExitsOneAndStillPrintsTheReport)
+{
+    const struct {
+        const char *damage;
+        const char *command;
+        QStringList items;
+        int stepsStanding;
+    } cases[] = {
+        // The entry's implication check needs IMPLIES: +1 fails, +2 then fails the same way.
+        {"DROP TABLE IMPLIES", "case", {"+1", "+2"}, 0},
+        // The power table is built, but its rows cannot be read without their class pictures.
+        {"DROP TABLE PC_PE_BMP", "powertable", {"+1", "+2"}, 2},
+        // The build itself fails at its implication step and rolls back.
+        {"DROP TABLE IMPLIES", "powertable", {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.damage) + " / " + c.command);
+        QTemporaryDir dir;
+        const QString kb = test::copyCompiledKb(dir.path());
+        kb::Connection::open(kb.toStdString()).exec(c.damage);
+        const CliRun r = cli(QStringList{"--kb", kb, QString::fromLatin1(c.command), "--json"} + c.items);
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        QJsonParseError error;
+        const QJsonObject report = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+        EXPECT_EQ(report["steps"].toArray().size(), c.stepsStanding);
+        const QJsonArray messages = report["messages"].toArray();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages[0].toString().contains("no such table")) << messages[0].toString().toStdString();
+        EXPECT_FALSE(report.contains("powertable"));
+        EXPECT_FALSE(report["diagnoses"].toArray().isEmpty());
+        EXPECT_EQ(scalarText(kb, "PRAGMA integrity_check"), "ok");
+    }
 }
 
 TEST(CliCase, WordsThatAreNotItemsExitTwo)
