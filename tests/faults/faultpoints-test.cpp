@@ -426,8 +426,9 @@ TEST_P(FaultPoints, BaseHoldsTheStateBeforeOrAfterTheStepHit)
         ASSERT_EQ(FaultVfs::counts().injected, 1) << "the fault point was not reached";
         // In process the product's answers say exactly: the steps that reported success stand,
         // the one that reported failure (only the one hit may) left nothing.
-        if (hit.failed != SIZE_MAX)
+        if (hit.failed != SIZE_MAX) {
             EXPECT_EQ(hit.failed + 1, phase) << "a step the fault did not hit failed";
+        }
         checkBase(hit.held, hit.held);
         if (hit.failed == SIZE_MAX)
             continue;
