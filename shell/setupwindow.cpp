@@ -1,8 +1,8 @@
 #include "shell/setupwindow.h"
 
-#include "app/arrowbutton.h"
-#include "app/modal.h"
-#include "app/scaledlayout.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
 #include "kb/vocabulary.h"
 #include "shell/menuwindow.h"
 #include "kb/settings.h"

@@ -1,5 +1,5 @@
-#include "app/arrowbutton.h"
-#include "app/context.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/context.h"
 #include "app/modes.h"
 #include "bayes/expertwindow.h"
 #include "kb/datamodule.h"

@@ -1,4 +1,4 @@
-#include "app/matchdelegate.h"
+#include "widgets/matchdelegate.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "app/mydialog.h"
+#include "widgets/mydialog.h"
 
-#include "app/glow.h"
-#include "app/scaledlayout.h"
+#include "widgets/glow.h"
+#include "widgets/scaledlayout.h"
 #include "kb/usermessages.h"
 
 #include <QCloseEvent>
