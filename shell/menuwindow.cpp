@@ -4,8 +4,8 @@
 #include "widgets/glow.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
-#include "kb/datamodule.h"
 #include "kb/settings.h"
+#include "shell/menulogic.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -84,10 +84,7 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         layout->addWidget(picture, inner);
 
         // Captions are read once, as stored (an "&" stays).
-        auto *caption = new QLabel(
-            m_context.dm.get_string(QStringLiteral("select messag from sstring where number=") +
-                                    QString::number(design.textNumber)),
-            this);
+        auto *caption = new QLabel(zembro::shell::menuCaption(m_context.dm, design.textNumber), this);
         caption->setObjectName(QString::fromLatin1(design.caption));
         caption->setTextFormat(Qt::PlainText);
         caption->setStyleSheet(QStringLiteral("color: #FFE7A0; font-weight: bold;"));
