@@ -131,9 +131,8 @@ void StartWindow::RadiantArrow1Click()
     m_timer2->stop();
     {
         SetupWindow setup(m_context, this);
-        runModal(setup);
+        openModalHidingOpener(*this, setup);
     }
-    show();
     m_image1->hide();
     m_label1->hide();
     m_label7->hide();

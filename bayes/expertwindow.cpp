@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <memory>
+
 using zembro::engine::EntryResult;
 
 namespace {
@@ -199,11 +201,10 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
         connect(b, &QPushButton::clicked, this, [this, mode] {
             if (m_building)
                 return;
-            QDialog *window = m_context.createMode(mode, this);
-            hide();
-            runModal(*window);
-            delete window;
-            show();
+            const std::unique_ptr<QDialog> window(m_context.createMode(mode, this));
+            if (window)
+                openModalHidingOpener(*this, *window);
+            m_argumentGrid->setFocus();
         });
     };
     modeButton(patterns, Mode::Patterns, QRect(224, 510, 170, 40));
@@ -375,9 +376,9 @@ void ExpertWindow::openGraph()
     if (m_building)
         return;
     zembro::review::GraphWindow graph(m_context.dm, this);
-    hide();
-    runModal(graph);
-    show();
+    openModalHidingOpener(*this, graph);
+    // The list is where the student types; nothing else in the window takes letters.
+    m_argumentGrid->setFocus();
 }
 
 bool ExpertWindow::handleListKey(QKeyEvent *key)

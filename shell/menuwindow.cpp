@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <memory>
+
 namespace {
 
 // A tile: picture and caption draw over it, the tile itself takes the click.
@@ -126,13 +128,9 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
 
 void MenuWindow::openMode(Mode mode)
 {
-    QDialog *window = m_context.createMode ? m_context.createMode(mode, this) : nullptr;
-    if (!window)
-        return;
-    hide();
-    runModal(*window);
-    delete window;
-    show();
+    const std::unique_ptr<QDialog> window(m_context.createMode ? m_context.createMode(mode, this) : nullptr);
+    if (window)
+        openModalHidingOpener(*this, *window);
 }
 
 void MenuWindow::Button2Click()

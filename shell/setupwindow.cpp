@@ -118,8 +118,7 @@ void SetupWindow::RadiantArrow1Click()
         return;
     {
         MenuWindow menu(m_context, this);
-        hide();
-        runModal(menu);
+        openModalHidingOpener(*this, menu);
     }
     if (m_context.settings.back_to_setup) {
         m_context.settings.back_to_setup = false;

@@ -14,3 +14,13 @@ int runModal(QDialog &dialog)
     loop.exec(QEventLoop::DialogExec);
     return dialog.result();
 }
+
+int openModalHidingOpener(QWidget &opener, QDialog &window)
+{
+    opener.hide();
+    const int result = runModal(window);
+    opener.show();
+    opener.raise();
+    opener.activateWindow();
+    return result;
+}

@@ -79,6 +79,7 @@ private slots:
         QStringList seen;
         whenShown("setup_f", [&](QWidget *setup) {
             seen << "setup";
+            QVERIFY(!start.isVisible()); // one window at a time
             QVERIFY(child<QRadioButton>(setup, "RadioButton1")->isChecked());
             QVERIFY(child<QRadioButton>(setup, "RadioButton9")->isChecked());
             QVERIFY(child<QRadioButton>(setup, "RadioButton14")->isChecked());
