@@ -2,6 +2,14 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+// Darker than pure red so the letters read on white too (6.5:1 rather than 4:1).
+const QColor matchRed(192, 0, 0);
+
+} // namespace
 
 void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -13,24 +21,45 @@ void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    // The text rectangle and margin the style itself would draw the name in.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
     opt.text.clear();
-    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(2, 0, -2, 0);
-    const QColor normal = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
-    const QString parts[3] = {text.left(at), text.mid(at, m_match.size()), text.mid(at + m_match.size())};
-    const QFontMetrics metrics(opt.font);
-    int x = area.left();
-    painter->save();
-    painter->setFont(opt.font);
-    for (int i = 0; i < 3; ++i) {
-        painter->setPen(i == 1 ? QColor(Qt::red) : normal);
-        painter->drawText(QRect(x, area.top(), area.right() - x, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(parts[i], Qt::ElideRight, area.right() - x));
-        x += metrics.horizontalAdvance(parts[i]);
-        if (x >= area.right())
-            break;
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+    QTextCharFormat marked;
+    marked.setForeground(matchRed);
+    if (selected)
+        marked.setBackground(opt.palette.color(group, QPalette::Base));
+
+    QTextOption wrap(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    wrap.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                    : QTextOption::ManualWrap);
+    wrap.setTextDirection(opt.direction);
+    QTextLayout layout(text, opt.font);
+    layout.setTextOption(wrap);
+    layout.setFormats({QTextLayout::FormatRange{static_cast<int>(at), static_cast<int>(m_match.size()), marked}});
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
     }
+    layout.endLayout();
+
+    const QRect block = QStyle::alignedRect(opt.direction, opt.displayAlignment,
+                                            QSize(area.width(), qCeil(height)), area);
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    layout.draw(painter, block.topLeft());
     painter->restore();
 }
