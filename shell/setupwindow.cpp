@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -125,4 +126,14 @@ void SetupWindow::RadiantArrow1Click()
         return;
     }
     done(QDialog::Accepted);
+}
+
+void SetupWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The arrow is the window's default button, though not a push button that QDialog knows.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        RadiantArrow1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

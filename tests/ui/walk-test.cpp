@@ -2,6 +2,7 @@
 #include "widgets/context.h"
 #include "widgets/mydialog.h"
 #include "app/startwindow.h"
+#include "shell/setupwindow.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
@@ -156,6 +157,30 @@ private slots:
         child<QPushButton>(&dialog, "no")->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.answer(), QStringLiteral("no"));
+    }
+
+    // Enter presses the default button of each: ok in a message, the arrow in setup.
+    void enterPressesTheDefault()
+    {
+        MyDialog message(QStringLiteral("Entered."), MyDialog::Message, QString(), QString(), *m_messages);
+        message.show();
+        QTest::keyClick(message.focusWidget(), Qt::Key_Return);
+        QVERIFY(!message.isVisible());
+        QCOMPARE(message.answer(), QStringLiteral("ok"));
+
+        m_dm->attach(kb::Connection::open(m_run->kbPath().toStdString()));
+        SetupWindow setup(*m_context, nullptr);
+        setup.show();
+        bool menu = false;
+        whenShown("menu_f", [&](QWidget *w) {
+            menu = true;
+            child<QPushButton>(w, "Button1")->click(); // STOP
+        });
+        QWidget *focus = setup.focusWidget();
+        QTest::keyClick(focus ? focus : &setup, Qt::Key_Return);
+        QVERIFY(menu);
+        QCOMPARE(setup.result(), int(QDialog::Accepted));
+        QVERIFY(m_messages->entries().empty());
     }
 
 private:
