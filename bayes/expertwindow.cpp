@@ -258,10 +258,11 @@ void ExpertWindow::refreshArgumentList(Choice choice)
     m_match->setMatch(m_arguments.search().searchText());
     m_zoek->setText(m_arguments.search().searchText());
     m_argumentModel->setRows(std::move(rows));
-    if (choice == Choice::FirstRow && !m_argumentRows.empty())
-        m_argumentGrid->setCurrentIndex(m_argumentModel->index(0, 0));
-    else
-        m_argumentGrid->selectionModel()->clearCurrentIndex();
+    // Setting no row explicitly also keeps the view from making its first row current when it
+    // next takes the focus.
+    m_argumentGrid->setCurrentIndex(choice == Choice::FirstRow && !m_argumentRows.empty()
+                                        ? m_argumentModel->index(0, 0)
+                                        : QModelIndex());
 }
 
 void ExpertWindow::refreshEntered()
@@ -322,9 +323,13 @@ void ExpertWindow::enterArgument(int nrs, bool plus)
 
 void ExpertWindow::TriangleClick(bool plus)
 {
-    const int row = chosenRow(*m_argumentGrid);
-    if (m_building || row < 0 || row >= static_cast<int>(m_argumentRows.size()))
+    if (m_building)
         return;
+    const int row = chosenRow(*m_argumentGrid);
+    if (row < 0 || row >= static_cast<int>(m_argumentRows.size())) {
+        m_argumentGrid->setFocus(); // an arrow clicked with nothing chosen keeps the typing here
+        return;
+    }
     enterArgument(m_argumentRows[static_cast<size_t>(row)].nrs, plus);
 }
 

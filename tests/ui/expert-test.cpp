@@ -219,8 +219,12 @@ private slots:
         QVERIFY(!arguments->selectionModel()->hasSelection());
 
         QTest::keyClick(arguments, Qt::Key_Return);
-        window.findChild<ArrowButton *>("RadiantArrow1")->click();
+        auto *green = window.findChild<ArrowButton *>("RadiantArrow1");
+        QTest::mouseClick(green, Qt::LeftButton, {}, green->rect().center());
         QCOMPARE(enteredNames(), QStringList{"Fever"});
+        // The list is back in the focus, and taking it did not make a row current either.
+        QCOMPARE(QApplication::focusWidget(), arguments);
+        QVERIFY(!arguments->currentIndex().isValid());
 
         QTest::keyClick(arguments, Qt::Key_Down); // chooses the first row
         QCOMPARE(chosen(arguments), 0);
