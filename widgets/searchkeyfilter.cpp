@@ -61,8 +61,9 @@ bool SearchKeyFilter::keyPressed(const QKeyEvent &key)
         break;
     }
     const QString letters = key.text();
-    if (letters.isEmpty() || !letters.at(0).isPrint())
-        return false; // Tab, Page Down and the like stay the view's
+    if (letters.isEmpty() || !letters.at(0).isPrint() ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false; // Tab, Page Down, shortcuts and the like stay the view's
     if (m_list.type(letters))
         emit listChanged();
     else
