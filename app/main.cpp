@@ -1,6 +1,6 @@
 // zembro: the desktop program.
-#include "app/context.h"
-#include "app/modalmessages.h"
+#include "widgets/context.h"
+#include "widgets/modalmessages.h"
 #include "app/startwindow.h"
 #include "app/modes.h"
 #include "kb/runstate.h"

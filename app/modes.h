@@ -1,5 +1,5 @@
 #pragma once
-#include "app/context.h"
+#include "widgets/context.h"
 
 // Fills in which working modes exist and how their windows are made.
 void installModes(Context &context);

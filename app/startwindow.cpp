@@ -2,10 +2,10 @@
 
 #include "kb/runstate.h"
 
-#include "app/arrowbutton.h"
-#include "app/artwork.h"
-#include "app/modal.h"
-#include "app/scaledlayout.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/artwork.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
 #include "kb/datamodule.h"
 #include "kb/settings.h"
 #include "shell/setupwindow.h"
@@ -47,13 +47,13 @@ StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m
 
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setPixmap(zembro::app::titlePicture(QSize(598, 500)));
+    m_image1->setPixmap(zembro::widgets::titlePicture(QSize(598, 500)));
     m_image1->setScaledContents(true);
     layout->addWidget(m_image1, QRect(0, 0, 598, 500));
 
     m_image2 = new QLabel(this);
     m_image2->setObjectName(QStringLiteral("Image2"));
-    m_image2->setPixmap(zembro::app::closingPicture(QSize(598, 500)));
+    m_image2->setPixmap(zembro::widgets::closingPicture(QSize(598, 500)));
     m_image2->setScaledContents(true);
     m_image2->hide();
     layout->addWidget(m_image2, QRect(0, 0, 598, 500));
@@ -131,9 +131,8 @@ void StartWindow::RadiantArrow1Click()
     m_timer2->stop();
     {
         SetupWindow setup(m_context, this);
-        runModal(setup);
+        openModalHidingOpener(*this, setup);
     }
-    show();
     m_image1->hide();
     m_label1->hide();
     m_label7->hide();

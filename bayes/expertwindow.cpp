@@ -1,11 +1,12 @@
 #include "bayes/expertwindow.h"
 
-#include "app/arrowbutton.h"
-#include "app/glow.h"
-#include "app/gridmodel.h"
-#include "app/matchdelegate.h"
-#include "app/modal.h"
-#include "app/scaledlayout.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/glow.h"
+#include "widgets/gridmodel.h"
+#include "widgets/matchdelegate.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
+#include "widgets/searchkeyfilter.h"
 #include "kb/datamodule.h"
 #include "kb/usermessages.h"
 #include "review/graphwindow.h"
@@ -17,13 +18,15 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableView>
+
+#include <memory>
 
 using zembro::engine::EntryResult;
 
@@ -108,9 +111,13 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_argumentGrid = grid(this, "TMSFMXGrid1", m_argumentModel);
     m_match = new MatchDelegate(m_argumentGrid);
     m_argumentGrid->setItemDelegate(m_match);
-    m_argumentGrid->installEventFilter(this);
     layout->addWidget(m_argumentGrid, QRect(24, 128, 297, 265));
     connect(m_argumentGrid, &QTableView::doubleClicked, this, [this] { TriangleClick(true); });
+    auto *keys = new SearchKeyFilter(*m_argumentGrid, m_arguments.search());
+    keys->setBusy([this] { return m_building; });
+    connect(keys, &SearchKeyFilter::listChanged, this, [this] { refreshArgumentList(Choice::FirstRow); });
+    connect(keys, &SearchKeyFilter::lettersCleared, this, [this] { startHint(!m_powerView); });
+    connect(keys, &SearchKeyFilter::enterPressed, this, [this] { TriangleClick(true); });
 
     auto *green = new ArrowButton(this);
     green->setObjectName(QStringLiteral("RadiantArrow1"));
@@ -142,6 +149,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
                                  this);
     m_powerGrid = grid(this, "TMSFMXGrid4", m_powerModel);
     m_powerGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_powerGrid->setFocusPolicy(Qt::NoFocus); // a click enters; the letters stay the argument list's
     m_powerGrid->hide();
     QHeaderView *powerHeader = m_powerGrid->horizontalHeader();
     powerHeader->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -199,11 +207,10 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
         connect(b, &QPushButton::clicked, this, [this, mode] {
             if (m_building)
                 return;
-            QDialog *window = m_context.createMode(mode, this);
-            hide();
-            runModal(*window);
-            delete window;
-            show();
+            const std::unique_ptr<QDialog> window(m_context.createMode(mode, this));
+            if (window)
+                openModalHidingOpener(*this, *window);
+            m_argumentGrid->setFocus();
         });
     };
     modeButton(patterns, Mode::Patterns, QRect(224, 510, 170, 40));
@@ -229,13 +236,19 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
 
 void ExpertWindow::RadioButtonChange(int button)
 {
+    if (m_building) {
+        // The click is refused: the button of the listed category stays checked.
+        const QSignalBlocker quiet(m_categories[static_cast<size_t>(m_arguments.category())]);
+        m_categories[static_cast<size_t>(m_arguments.category())]->setChecked(true);
+        return;
+    }
     m_arguments.setCategory(button);
     m_zoek->clear();
-    refreshArgumentList();
+    refreshArgumentList(Choice::FirstRow);
     m_argumentGrid->setFocus();
 }
 
-void ExpertWindow::refreshArgumentList()
+void ExpertWindow::refreshArgumentList(Choice choice)
 {
     m_argumentRows = m_arguments.rows();
     std::vector<GridModel::Row> rows;
@@ -245,8 +258,11 @@ void ExpertWindow::refreshArgumentList()
     m_match->setMatch(m_arguments.search().searchText());
     m_zoek->setText(m_arguments.search().searchText());
     m_argumentModel->setRows(std::move(rows));
-    if (!m_argumentRows.empty())
-        m_argumentGrid->setCurrentIndex(m_argumentModel->index(0, 0));
+    // Setting no row explicitly also keeps the view from making its first row current when it
+    // next takes the focus.
+    m_argumentGrid->setCurrentIndex(choice == Choice::FirstRow && !m_argumentRows.empty()
+                                        ? m_argumentModel->index(0, 0)
+                                        : QModelIndex());
 }
 
 void ExpertWindow::refreshEntered()
@@ -298,7 +314,8 @@ void ExpertWindow::enterArgument(int nrs, bool plus)
     if (m_engine.add_argument_in_SINTOMIS_and_prob(nrs, plus) == EntryResult::Entered)
         m_removeButton->setVisible(!m_powerView);
     m_arguments.search().reset();
-    refreshArgumentList();
+    // Nothing chosen in the reopened list: a second Enter must not enter its first row.
+    refreshArgumentList(Choice::None);
     m_argumentGrid->setFocus();
     startHint(!m_powerView);
     m_powerButton->setEnabled(m_engine.stepCount() > 0);
@@ -306,16 +323,20 @@ void ExpertWindow::enterArgument(int nrs, bool plus)
 
 void ExpertWindow::TriangleClick(bool plus)
 {
-    const QModelIndex current = m_argumentGrid->currentIndex();
-    if (!current.isValid() || current.row() >= static_cast<int>(m_argumentRows.size()))
+    if (m_building)
         return;
-    enterArgument(m_argumentRows[static_cast<size_t>(current.row())].nrs, plus);
+    const int row = chosenRow(*m_argumentGrid);
+    if (row < 0 || row >= static_cast<int>(m_argumentRows.size())) {
+        m_argumentGrid->setFocus(); // an arrow clicked with nothing chosen keeps the typing here
+        return;
+    }
+    enterArgument(m_argumentRows[static_cast<size_t>(row)].nrs, plus);
 }
 
 void ExpertWindow::PowerTableCellClick(const QModelIndex &index)
 {
     // PC column: the argument present; PE column: absent.
-    if (!index.isValid() || (index.column() != 2 && index.column() != 3) ||
+    if (m_building || !index.isValid() || (index.column() != 2 && index.column() != 3) ||
         index.row() >= static_cast<int>(m_powerRows.size()))
         return;
     enterArgument(m_powerRows[static_cast<size_t>(index.row())].nrs, index.column() == 2);
@@ -375,68 +396,9 @@ void ExpertWindow::openGraph()
     if (m_building)
         return;
     zembro::review::GraphWindow graph(m_context.dm, this);
-    hide();
-    runModal(graph);
-    show();
-}
-
-bool ExpertWindow::handleListKey(QKeyEvent *key)
-{
-    const int row = m_argumentGrid->currentIndex().row();
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-        m_arguments.search().backspace();
-        break;
-    case Qt::Key_Escape:
-        m_arguments.search().reset();
-        startHint(!m_powerView);
-        break;
-    case Qt::Key_Up:
-        if (row > 0) {
-            m_argumentGrid->setCurrentIndex(m_argumentModel->index(row - 1, 0));
-            return true;
-        }
-        m_arguments.search().searchAgain();
-        break;
-    case Qt::Key_Down:
-        if (row + 1 < m_argumentModel->rowCount()) {
-            m_argumentGrid->setCurrentIndex(m_argumentModel->index(row + 1, 0));
-            return true;
-        }
-        m_arguments.search().searchAgain();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true; // entered on key release
-    default: {
-        const QString letters = key->text();
-        if (letters.isEmpty() || !letters.at(0).isPrint())
-            return false; // left to the grid
-        if (!m_arguments.search().type(letters)) {
-            m_zoek->setText(m_arguments.search().searchText());
-            return true;
-        }
-        break;
-    }
-    }
-    refreshArgumentList();
-    return true;
-}
-
-bool ExpertWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_argumentGrid) {
-        if (event->type() == QEvent::KeyPress)
-            return handleListKey(static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::KeyRelease) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-                TriangleClick(true);
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    openModalHidingOpener(*this, graph);
+    // The list is where the student types; nothing else in the window takes letters.
+    m_argumentGrid->setFocus();
 }
 
 void ExpertWindow::reject()

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/context.h"
+#include "widgets/context.h"
 #include "bayes/argumentlist.h"
 #include "bayes/diagnosislist.h"
 #include "engine/bayesengine.h"
@@ -31,15 +31,17 @@ public:
     bool isBuildingPowerTable() const { return m_building; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
 private:
+    // Which row of the rebound argument list is chosen: the first after a search or a new
+    // category, none after an entry.
+    enum class Choice { FirstRow, None };
+
     void RadioButtonChange(int button);
     void enterArgument(int nrs, bool plus);
-    bool handleListKey(QKeyEvent *key);
-    void refreshArgumentList();
+    void refreshArgumentList(Choice choice);
     void refreshEntered();
     void refreshDiagnoses();
     void refreshPowerTable();

@@ -1,6 +1,6 @@
 #include "review/graphwindow.h"
 
-#include "app/scaledlayout.h"
+#include "widgets/scaledlayout.h"
 #include "kb/datamodule.h"
 
 #include <QCategoryAxis>

@@ -1,17 +1,19 @@
 #include "shell/menuwindow.h"
 
-#include "app/artwork.h"
-#include "app/glow.h"
-#include "app/modal.h"
-#include "app/scaledlayout.h"
-#include "kb/datamodule.h"
+#include "widgets/artwork.h"
+#include "widgets/glow.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
 #include "kb/settings.h"
+#include "shell/menulogic.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -60,14 +62,14 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         const char *caption;
         int textNumber;
         Mode mode;
-        zembro::app::Tile picture;
+        zembro::widgets::Tile picture;
         QRect geometry;
     };
     const TileDesign tiles[] = {
-        {"lecture", "Text1", 335, Mode::Lecture, zembro::app::Tile::Lecture, QRect(40, 55, 297, 237)},
-        {"clusters", "Text10", 15, Mode::Patterns, zembro::app::Tile::Patterns, QRect(450, 56, 297, 233)},
-        {"expert", "Text9", 336, Mode::Bayesian, zembro::app::Tile::Bayesian, QRect(45, 383, 290, 202)},
-        {"consultation", "Text8", 337, Mode::Consultation, zembro::app::Tile::Consultation,
+        {"lecture", "Text1", 335, Mode::Lecture, zembro::widgets::Tile::Lecture, QRect(40, 55, 297, 237)},
+        {"clusters", "Text10", 15, Mode::Patterns, zembro::widgets::Tile::Patterns, QRect(450, 56, 297, 233)},
+        {"expert", "Text9", 336, Mode::Bayesian, zembro::widgets::Tile::Bayesian, QRect(45, 383, 290, 202)},
+        {"consultation", "Text8", 337, Mode::Consultation, zembro::widgets::Tile::Consultation,
          QRect(450, 385, 297, 199)},
     };
     for (const TileDesign &design : tiles) {
@@ -78,16 +80,13 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
 
         const QRect inner = design.geometry.adjusted(8, 8, -8, -8);
         auto *picture = new QLabel(this);
-        picture->setPixmap(zembro::app::tilePicture(design.picture, inner.size()));
+        picture->setPixmap(zembro::widgets::tilePicture(design.picture, inner.size()));
         picture->setScaledContents(true);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(picture, inner);
 
         // Captions are read once, as stored (an "&" stays).
-        auto *caption = new QLabel(
-            m_context.dm.get_string(QStringLiteral("select messag from sstring where number=") +
-                                    QString::number(design.textNumber)),
-            this);
+        auto *caption = new QLabel(zembro::shell::menuCaption(m_context.dm, design.textNumber), this);
         caption->setObjectName(QString::fromLatin1(design.caption));
         caption->setTextFormat(Qt::PlainText);
         caption->setStyleSheet(QStringLiteral("color: #FFE7A0; font-weight: bold;"));
@@ -129,13 +128,9 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
 
 void MenuWindow::openMode(Mode mode)
 {
-    QDialog *window = m_context.createMode ? m_context.createMode(mode, this) : nullptr;
-    if (!window)
-        return;
-    hide();
-    runModal(*window);
-    delete window;
-    show();
+    const std::unique_ptr<QDialog> window(m_context.createMode ? m_context.createMode(mode, this) : nullptr);
+    if (window)
+        openModalHidingOpener(*this, *window);
 }
 
 void MenuWindow::Button2Click()

@@ -1,14 +1,15 @@
 #include "shell/setupwindow.h"
 
-#include "app/arrowbutton.h"
-#include "app/modal.h"
-#include "app/scaledlayout.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
 #include "kb/vocabulary.h"
 #include "shell/menuwindow.h"
 #include "kb/settings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -118,12 +119,21 @@ void SetupWindow::RadiantArrow1Click()
         return;
     {
         MenuWindow menu(m_context, this);
-        hide();
-        runModal(menu);
+        openModalHidingOpener(*this, menu);
     }
     if (m_context.settings.back_to_setup) {
         m_context.settings.back_to_setup = false;
         return;
     }
     done(QDialog::Accepted);
+}
+
+void SetupWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The arrow is the window's default button, though not a push button that QDialog knows.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        RadiantArrow1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,10 +1,11 @@
 #pragma once
-#include "app/context.h"
+#include "widgets/context.h"
 #include "shell/setuplogic.h"
 
 #include <QDialog>
 #include <array>
 
+class QKeyEvent;
 class QRadioButton;
 
 // The setup window (setup_f): language, region and user level, confirmed with the arrow.
@@ -14,6 +15,9 @@ public:
     explicit SetupWindow(Context &context, QWidget *owner);
 
     void RadiantArrow1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     zembro::shell::SetupChoice currentChoice() const;

@@ -1,5 +1,5 @@
-#include "app/arrowbutton.h"
-#include "app/context.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/context.h"
 #include "app/modes.h"
 #include "bayes/expertwindow.h"
 #include "kb/datamodule.h"
@@ -15,12 +15,32 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace zembro;
+
+namespace {
+
+QWidget *visibleWindow(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The row the student has chosen: current and selected; -1 for none.
+int chosen(const QTableView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() && view->selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+} // namespace
 
 class ExpertTest : public QObject {
     Q_OBJECT
@@ -143,13 +163,23 @@ private slots:
         auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
         window.TriangleClick(true);
         const int entered = window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount();
-        // Fired from the events the build lets run: a close, a new entry, a second build.
+        const int listed = arguments->model()->rowCount();
+        auto *history = window.findChild<QRadioButton *>("RadioButton3");
+        // Fired from the events the build lets run: every input the window takes.
         bool tried = false;
         QTimer::singleShot(0, &window, [&] {
             tried = window.isBuildingPowerTable();
             window.close();
-            arguments->setCurrentIndex(arguments->model()->index(4, 0));
-            window.TriangleClick(false);
+            QTest::mouseClick(history, Qt::LeftButton, {}, QPoint(5, history->height() / 2));
+            QTest::keyClicks(arguments, "ch");
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Escape, Qt::Key_Return})
+                QTest::keyClick(arguments, key);
+            const QRect row4 = arguments->visualRect(arguments->model()->index(4, 0));
+            QTest::mouseClick(arguments->viewport(), Qt::LeftButton, {}, row4.center());
+            QTest::mouseDClick(arguments->viewport(), Qt::LeftButton, {}, row4.center());
+            window.findChild<ArrowButton *>("RadiantArrow2")->click();
+            window.findChild<QPushButton *>("BitBtn1")->click(); // the graph would block here
+            window.findChild<QPushButton *>("Knop38")->click();
             window.Knop78Click();
         });
         window.Knop78Click();
@@ -157,6 +187,122 @@ private slots:
         QVERIFY(window.isVisible());
         QVERIFY(window.findChild<QTableView *>("TMSFMXGrid4")->isVisible());
         QCOMPARE(window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount(), entered);
+        QVERIFY(window.findChild<QRadioButton *>("RadioButton1")->isChecked());
+        QVERIFY(!history->isChecked());
+        QCOMPARE(window.findChild<QLabel *>("zoek")->text(), QString());
+        QCOMPARE(arguments->model()->rowCount(), listed);
+        QCOMPARE(chosen(arguments), -1);
+    }
+
+    // Enter, Enter after typing a name enters that name once: the reopened list has the focus
+    // and no chosen row until an arrow key or a click chooses one.
+    void enterTwiceEntersOnce()
+    {
+        ExpertWindow window(*m_context, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
+        const QAbstractItemModel *entered = window.findChild<QTableView *>("TMSFMXGrid2")->model();
+        const auto enteredNames = [entered] {
+            QStringList names;
+            for (int r = 0; r < entered->rowCount(); ++r)
+                names << entered->index(r, 0).data().toString();
+            return names;
+        };
+        window.findChild<QRadioButton *>("RadioButton6")->click(); // all categories
+        QTest::keyClicks(arguments, "fever");
+        QCOMPARE(chosen(arguments), 0);
+        QTest::keyClick(arguments, Qt::Key_Return);
+        QCOMPARE(enteredNames(), QStringList{"Fever"});
+        QCOMPARE(QApplication::focusWidget(), arguments);
+        QCOMPARE(chosen(arguments), -1);
+        QVERIFY(!arguments->selectionModel()->hasSelection());
+
+        QTest::keyClick(arguments, Qt::Key_Return);
+        auto *green = window.findChild<ArrowButton *>("RadiantArrow1");
+        QTest::mouseClick(green, Qt::LeftButton, {}, green->rect().center());
+        QCOMPARE(enteredNames(), QStringList{"Fever"});
+        // The list is back in the focus, and taking it did not make a row current either.
+        QCOMPARE(QApplication::focusWidget(), arguments);
+        QVERIFY(!arguments->currentIndex().isValid());
+
+        QTest::keyClick(arguments, Qt::Key_Down); // chooses the first row
+        QCOMPARE(chosen(arguments), 0);
+        QTest::keyClick(arguments, Qt::Key_Return);
+        const QModelIndex third = arguments->model()->index(2, 0);
+        const QString thirdName = third.data().toString();
+        QTest::mouseClick(arguments->viewport(), Qt::LeftButton, {}, arguments->visualRect(third).center());
+        QTest::keyClick(arguments, Qt::Key_Return);
+        QCOMPARE(enteredNames(), (QStringList{"Fever", "Abdominal pain", thirdName}));
+        QVERIFY(m_messages->entries().empty());
+    }
+
+    // The keys of the argument list, one after the other, on the general data (7 names).
+    void listKeys()
+    {
+        ExpertWindow window(*m_context, nullptr);
+        window.show();
+        auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
+        auto *zoek = window.findChild<QLabel *>("zoek");
+        const int everything = m_dm->get_integer("select count(*) from synoen");
+        const int category = arguments->model()->rowCount();
+        QCOMPARE(category, 7);
+        const struct {
+            const char *letters; // typed, or empty for the key
+            Qt::Key key;
+            const char *zoek;
+            int rows; // -1: every synonym of every category
+            int chosen;
+            const char *first;
+        } steps[] = {
+            {"", Qt::Key_Down, "", 7, 1, "Adult man"},
+            {"", Qt::Key_Up, "", 7, 0, "Adult man"},
+            {"", Qt::Key_Up, "", -1, 0, nullptr}, // on the first row: search again, nothing typed
+            {"", Qt::Key_Escape, "", 7, 0, "Adult man"},
+            {"", Qt::Key_PageDown, "", 7, 6, "Adult man"}, // no character: the grid's own key
+            {"", Qt::Key_Down, "", -1, 0, nullptr}, // at the end: search again
+            {"", Qt::Key_Backspace, "", 7, 0, "Adult man"},
+            {"ur", Qt::Key_unknown, "ur", 3, 0, "Recurrent course"}, // the earliest match first
+            {"x", Qt::Key_unknown, "ur", 3, 0, "Recurrent course"},  // matches nothing: refused
+            {"", Qt::Key_PageDown, "ur", 3, 2, "Recurrent course"},
+            {"", Qt::Key_Down, "ur", 3, 0, "Recurrent course"},
+            {"", Qt::Key_Backspace, "u", 5, 0, nullptr},
+            {"", Qt::Key_Backspace, "", 7, 0, "Adult man"},
+        };
+        int n = 0;
+        for (const auto &step : steps) {
+            const QByteArray where = "step " + QByteArray::number(++n);
+            if (*step.letters)
+                QTest::keyClicks(arguments, step.letters);
+            else
+                QTest::keyClick(arguments, step.key);
+            QVERIFY2(zoek->text() == QLatin1String(step.zoek), where);
+            QVERIFY2(arguments->model()->rowCount() == (step.rows < 0 ? everything : step.rows), where);
+            QVERIFY2(chosen(arguments) == step.chosen, where);
+            if (step.first)
+                QVERIFY2(arguments->model()->index(0, 0).data().toString() == QLatin1String(step.first), where);
+        }
+        QCOMPARE(window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount(), 0);
+        QVERIFY(window.isVisible()); // Escape belongs to the list, not to the window
+    }
+
+    // After the graph closes, letters reach the argument list again.
+    void typingAfterTheGraph()
+    {
+        ExpertWindow window(*m_context, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
+        window.findChild<QPushButton *>("BitBtn1")->setFocus(); // as after a click on it
+        QTimer::singleShot(200, [] {
+            if (QWidget *graph = visibleWindow("graphic"))
+                graph->findChild<QPushButton *>("Stopbutton")->click();
+        });
+        window.findChild<QPushButton *>("BitBtn1")->click();
+        QTRY_VERIFY(QApplication::activeWindow() == &window);
+        QCOMPARE(QApplication::focusWidget(), arguments);
+        QTest::keyClicks(QApplication::focusWidget(), "ch");
+        QCOMPARE(window.findChild<QLabel *>("zoek")->text(), QStringLiteral("ch"));
     }
 
 private:

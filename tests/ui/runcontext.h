@@ -1,5 +1,5 @@
 #pragma once
-#include "app/context.h"
+#include "widgets/context.h"
 #include "kb/runstate.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"

@@ -1,7 +1,8 @@
-#include "app/arrowbutton.h"
-#include "app/context.h"
-#include "app/mydialog.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/context.h"
+#include "widgets/mydialog.h"
 #include "app/startwindow.h"
+#include "shell/setupwindow.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
@@ -79,6 +80,7 @@ private slots:
         QStringList seen;
         whenShown("setup_f", [&](QWidget *setup) {
             seen << "setup";
+            QVERIFY(!start.isVisible()); // one window at a time
             QVERIFY(child<QRadioButton>(setup, "RadioButton1")->isChecked());
             QVERIFY(child<QRadioButton>(setup, "RadioButton9")->isChecked());
             QVERIFY(child<QRadioButton>(setup, "RadioButton14")->isChecked());
@@ -155,6 +157,30 @@ private slots:
         child<QPushButton>(&dialog, "no")->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.answer(), QStringLiteral("no"));
+    }
+
+    // Enter presses the default button of each: ok in a message, the arrow in setup.
+    void enterPressesTheDefault()
+    {
+        MyDialog message(QStringLiteral("Entered."), MyDialog::Message, QString(), QString(), *m_messages);
+        message.show();
+        QTest::keyClick(message.focusWidget(), Qt::Key_Return);
+        QVERIFY(!message.isVisible());
+        QCOMPARE(message.answer(), QStringLiteral("ok"));
+
+        m_dm->attach(kb::Connection::open(m_run->kbPath().toStdString()));
+        SetupWindow setup(*m_context, nullptr);
+        setup.show();
+        bool menu = false;
+        whenShown("menu_f", [&](QWidget *w) {
+            menu = true;
+            child<QPushButton>(w, "Button1")->click(); // STOP
+        });
+        QWidget *focus = setup.focusWidget();
+        QTest::keyClick(focus ? focus : &setup, Qt::Key_Return);
+        QVERIFY(menu);
+        QCOMPARE(setup.result(), int(QDialog::Accepted));
+        QVERIFY(m_messages->entries().empty());
     }
 
 private:

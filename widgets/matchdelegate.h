@@ -1,7 +1,10 @@
 #pragma once
 #include <QStyledItemDelegate>
 
-// Draws the typed letters of the quick search in red inside the first column's names.
+// Marks the typed letters of the quick search in red inside the first column's names. The
+// names are laid out exactly as the plain delegate lays them out (same wrapping, so the same
+// row heights); on a selected row the letters sit on a light patch, since red on the
+// selection colour cannot be read.
 class MatchDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -1,4 +1,4 @@
-#include "artwork.h"
+#include "widgets/artwork.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -14,7 +14,7 @@
 #include <numbers>
 #include <vector>
 
-namespace zembro::app {
+namespace zembro::widgets {
 namespace {
 
 constexpr double kW = 598.0; // design size of both large pictures
@@ -332,4 +332,4 @@ QPixmap closingPicture(QSize size) {
     return QPixmap::fromImage(img);
 }
 
-} // namespace zembro::app
+} // namespace zembro::widgets

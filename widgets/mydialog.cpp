@@ -1,7 +1,7 @@
-#include "app/mydialog.h"
+#include "widgets/mydialog.h"
 
-#include "app/glow.h"
-#include "app/scaledlayout.h"
+#include "widgets/glow.h"
+#include "widgets/scaledlayout.h"
 #include "kb/usermessages.h"
 
 #include <QCloseEvent>
@@ -39,6 +39,8 @@ MyDialog::MyDialog(const QString &text, Kind kind, const QString &yesCaption, co
     yes->setVisible(kind == Question);
     ok->setVisible(kind == Message);
     (kind == Message ? ok : yes)->setFocus();
+    // Enter acknowledges a message; a question keeps wanting a deliberate yes or no.
+    ok->setDefault(kind == Message);
     resize(576, 207);
 }
 

@@ -1,4 +1,4 @@
-#include "artwork.h"
+#include "widgets/artwork.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -11,7 +11,7 @@
 #include <numbers>
 
 // The four menu tile pictures, painted at 297x200 and scaled.
-namespace zembro::app {
+namespace zembro::widgets {
 namespace {
 
 constexpr double kW = 297.0;
@@ -306,4 +306,4 @@ QPixmap tilePicture(Tile tile, QSize size) {
     return QPixmap::fromImage(img);
 }
 
-} // namespace zembro::app
+} // namespace zembro::widgets

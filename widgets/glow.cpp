@@ -1,4 +1,4 @@
-#include "app/glow.h"
+#include "widgets/glow.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

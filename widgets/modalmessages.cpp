@@ -1,6 +1,6 @@
-#include "app/modalmessages.h"
+#include "widgets/modalmessages.h"
 
-#include "app/mydialog.h"
+#include "widgets/mydialog.h"
 #include "kb/datamodule.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/modal.h"
+#include "widgets/modal.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -13,4 +13,14 @@ int runModal(QDialog &dialog)
     dialog.activateWindow();
     loop.exec(QEventLoop::DialogExec);
     return dialog.result();
+}
+
+int openModalHidingOpener(QWidget &opener, QDialog &window)
+{
+    opener.hide();
+    const int result = runModal(window);
+    opener.show();
+    opener.raise();
+    opener.activateWindow();
+    return result;
 }

@@ -1,4 +1,4 @@
-#include "app/scaledlayout.h"
+#include "widgets/scaledlayout.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QSize>
 
-namespace zembro::app {
+namespace zembro::widgets {
 
 // Start window picture (598x500 at design). The band y=200..470 stays plain
 // and dark for overlaid text; the strip y=470..500 is light.
@@ -22,4 +22,4 @@ enum class Tile { Lecture, Patterns, Bayesian, Consultation };
 // and slightly darkened so a caption can be drawn over them.
 QPixmap tilePicture(Tile tile, QSize size);
 
-} // namespace zembro::app
+} // namespace zembro::widgets

@@ -1,4 +1,4 @@
-#include "app/gridmodel.h"
+#include "widgets/gridmodel.h"
 
 GridModel::GridModel(QStringList headers, QObject *parent) : QAbstractTableModel(parent), m_headers(std::move(headers)) {}
 

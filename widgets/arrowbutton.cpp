@@ -1,6 +1,6 @@
-#include "app/arrowbutton.h"
+#include "widgets/arrowbutton.h"
 
-#include "app/glow.h"
+#include "widgets/glow.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,0 +1,3 @@
+// Layer-check fixture, never compiled: the include of app/ is a breach.
+#include "widgets/modal.h"
+#include "app/modes.h"

@@ -1,0 +1,46 @@
+#pragma once
+#include <QObject>
+#include <functional>
+
+class QAbstractItemView;
+class QKeyEvent;
+
+namespace zembro::engine {
+class SearchableList;
+}
+
+// The keys of every list a student types into, installed on the list's view: a letter narrows
+// the list, Backspace drops the last letter, Escape drops them all, Up and Down move the chosen
+// row and, past either end, search again. Enter is reported when the key comes back up.
+class SearchKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    SearchKeyFilter(QAbstractItemView &view, zembro::engine::SearchableList &list);
+
+    // While it answers true, every key to the list is swallowed: the window is busy.
+    void setBusy(std::function<bool()> busy) { m_busy = std::move(busy); }
+
+signals:
+    // The list's statement changed: the window rebinds the rows.
+    void listChanged();
+    // No row would match the letter; the list and the letters stay as they were.
+    void letterRefused();
+    // Escape, or Backspace on the last letter: the unsearched list is back.
+    void lettersCleared();
+    void enterPressed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool keyPressed(const QKeyEvent &key);
+    void choose(int row);
+
+    QAbstractItemView &m_view;
+    zembro::engine::SearchableList &m_list;
+    std::function<bool()> m_busy;
+};
+
+// The row the student has chosen: the current row if it is also selected, otherwise -1. A view
+// may make a row current on its own (on focus), and an unseen choice must not be entered.
+int chosenRow(const QAbstractItemView &view);
