@@ -6,6 +6,7 @@
 #include "kb/recordingmessages.h"
 #include "shell/menuwindow.h"
 #include "kb/settings.h"
+#include "kb/sqltext.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
@@ -228,16 +229,23 @@ private slots:
 
         QTest::keyClick(arguments, Qt::Key_Down); // chooses the first row
         QCOMPARE(chosen(arguments), 0);
+        // The entered list names an argument by its own name, the list perhaps by a synonym.
+        const auto ownName = [this](const QString &listed) {
+            return m_dm->get_string("select sym.sympe from sym join synoen on sym.nrs = synoen.nrs where synoen.sympe = " +
+                                    zembro::kb::quoted(listed));
+        };
+        const QString firstName = ownName(arguments->model()->index(0, 0).data().toString());
         QTest::keyClick(arguments, Qt::Key_Return);
         const QModelIndex third = arguments->model()->index(2, 0);
-        const QString thirdName = third.data().toString();
+        const QString thirdName = ownName(third.data().toString());
         QTest::mouseClick(arguments->viewport(), Qt::LeftButton, {}, arguments->visualRect(third).center());
         QTest::keyClick(arguments, Qt::Key_Return);
-        QCOMPARE(enteredNames(), (QStringList{"Fever", "Abdominal pain", thirdName}));
+        QCOMPARE(enteredNames(), (QStringList{"Fever", firstName, thirdName}));
         QVERIFY(m_messages->entries().empty());
     }
 
-    // The keys of the argument list, one after the other, on the general data (7 names).
+    // The keys of the argument list, one after the other, on the general data (24 names:
+    // patient kinds and courses with their synonyms).
     void listKeys()
     {
         ExpertWindow window(*m_context, nullptr);
@@ -246,7 +254,7 @@ private slots:
         auto *zoek = window.findChild<QLabel *>("zoek");
         const int everything = m_dm->get_integer("select count(*) from synoen");
         const int category = arguments->model()->rowCount();
-        QCOMPARE(category, 7);
+        QCOMPARE(category, 24);
         const struct {
             const char *letters; // typed, or empty for the key
             Qt::Key key;
@@ -255,27 +263,27 @@ private slots:
             int chosen;
             const char *first;
         } steps[] = {
-            {"", Qt::Key_Down, "", 7, 1, "Adult man"},
-            {"", Qt::Key_Up, "", 7, 0, "Adult man"},
+            {"", Qt::Key_Down, "", 24, 1, "Adult female"},
+            {"", Qt::Key_Up, "", 24, 0, "Adult female"},
             {"", Qt::Key_Up, "", -1, 0, nullptr}, // on the first row: search again, nothing typed
-            {"", Qt::Key_Escape, "", 7, 0, "Adult man"},
-            {"", Qt::Key_PageDown, "", 7, 6, "Adult man"}, // no character: the grid's own key
-            {"", Qt::Key_Down, "", -1, 0, nullptr}, // at the end: search again
-            {"", Qt::Key_Backspace, "", 7, 0, "Adult man"},
-            {"ur", Qt::Key_unknown, "ur", 3, 0, "Recurrent course"}, // the earliest match first
-            {"x", Qt::Key_unknown, "ur", 3, 0, "Recurrent course"},  // matches nothing: refused
-            {"", Qt::Key_PageDown, "ur", 3, 2, "Recurrent course"},
-            {"", Qt::Key_Down, "ur", 3, 0, "Recurrent course"},
-            {"", Qt::Key_Backspace, "u", 5, 0, nullptr},
-            {"", Qt::Key_Backspace, "", 7, 0, "Adult man"},
+            {"", Qt::Key_Escape, "", 24, 0, "Adult female"},
+            {"", Qt::Key_End, "", 24, 23, "Adult female"}, // with Ctrl: the grid's own key
+            {"", Qt::Key_Down, "", -1, 0, nullptr},        // at the end: search again
+            {"", Qt::Key_Backspace, "", 24, 0, "Adult female"},
+            {"ur", Qt::Key_unknown, "ur", 6, 0, "Recurrent course"}, // the earliest match first
+            {"x", Qt::Key_unknown, "ur", 6, 0, "Recurrent course"},  // matches nothing: refused
+            {"", Qt::Key_End, "ur", 6, 5, "Recurrent course"},
+            {"", Qt::Key_Down, "ur", 6, 0, "Recurrent course"},
+            {"", Qt::Key_Backspace, "u", 14, 0, nullptr},
+            {"", Qt::Key_Backspace, "", 24, 0, "Adult female"},
         };
         int n = 0;
         for (const auto &step : steps) {
             const QByteArray where = "step " + QByteArray::number(++n);
             if (*step.letters)
                 QTest::keyClicks(arguments, step.letters);
-            else
-                QTest::keyClick(arguments, step.key);
+            else // Ctrl+End: the last row, not the last column
+                QTest::keyClick(arguments, step.key, step.key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
             QVERIFY2(zoek->text() == QLatin1String(step.zoek), where);
             QVERIFY2(arguments->model()->rowCount() == (step.rows < 0 ? everything : step.rows), where);
             QVERIFY2(chosen(arguments) == step.chosen, where);
