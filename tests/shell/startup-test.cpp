@@ -26,6 +26,24 @@ using namespace zembro;
 
 namespace {
 
+// A leaf page of a table in the middle of the base; 0 when the base has none.
+int tablePage(const QString &path)
+{
+    kb::Connection db = kb::Connection::open(path.toStdString());
+    kb::Statement q(db, "SELECT pageno FROM dbstat WHERE name = 'ASSOCDATA2' AND pagetype = 'leaf' "
+                        "ORDER BY pageno LIMIT 1 OFFSET 5");
+    return q.step() ? q.columnInt(0) : 0;
+}
+
+// Overwrites one page with zeros: damage only a walk over the pages finds.
+void zeroPage(const QString &path, int page)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * 4096));
+    f.write(QByteArray(4096, '\0'));
+}
+
 struct Opened {
     std::optional<QString> refusal;
     kb::RecordingMessages messages;
@@ -153,20 +171,9 @@ TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone)
     // A copy with one page of a table overwritten by zeros: only a walk over the pages finds it.
     QTemporaryDir damagedDir;
     const QString damaged = test::copyCompiledKb(damagedDir.path());
-    {
-        int page = 0;
-        {
-            kb::Connection db = kb::Connection::open(damaged.toStdString());
-            kb::Statement q(db, "SELECT pageno FROM dbstat WHERE name = 'ASSOCDATA2' AND pagetype = 'leaf' "
-                                "ORDER BY pageno LIMIT 1 OFFSET 5");
-            ASSERT_TRUE(q.step());
-            page = q.columnInt(0);
-        }
-        QFile f(damaged);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(page - 1) * 4096));
-        f.write(QByteArray(4096, '\0'));
-    }
+    const int damagedPage = tablePage(damaged);
+    ASSERT_GT(damagedPage, 0);
+    zeroPage(damaged, damagedPage);
 
     // A file the run may not write, and a writable file in a folder it may not write. As root
     // the attempt runs as nobody, for whom the modes count.
@@ -242,21 +249,11 @@ TEST(Startup, RefusalLeavesALogACrashedRunLeftAsItWas)
         SCOPED_TRACE(c.crashedRun);
         QTemporaryDir dir;
         const QString path = test::copyCompiledKb(dir.path());
-        int page = 0;
-        {
-            kb::Connection db = kb::Connection::open(path.toStdString());
-            kb::Statement q(db, "SELECT pageno FROM dbstat WHERE name = 'ASSOCDATA2' AND pagetype = 'leaf' "
-                                "ORDER BY pageno LIMIT 1 OFFSET 5");
-            ASSERT_TRUE(q.step());
-            page = q.columnInt(0);
-        }
+        const int page = tablePage(path);
+        ASSERT_GT(page, 0);
         commitAndDie(path, c.crashedRun);
-        if (c.damagePage) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.seek(qint64(page - 1) * 4096));
-            f.write(QByteArray(4096, '\0'));
-        }
+        if (c.damagePage)
+            zeroPage(path, page);
         const auto digestOf = [](const QString &file) {
             return QCryptographicHash::hash(test::fileBytes(file), QCryptographicHash::Sha1).toHex().toStdString();
         };

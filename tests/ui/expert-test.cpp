@@ -26,14 +26,6 @@ using namespace zembro;
 
 namespace {
 
-QWidget *visibleWindow(const QString &name)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 // The row the student has chosen: current and selected; -1 for none.
 int chosen(const QTableView *view)
 {

@@ -22,14 +22,6 @@ using namespace zembro;
 
 namespace {
 
-QWidget *visibleWindow(const QString &name)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 // Runs the step once the named window is on screen; modal windows block the caller, so every
 // step is queued before the click that opens its window.
 void whenShown(const QString &name, std::function<void(QWidget *)> step)
