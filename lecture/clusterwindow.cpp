@@ -163,6 +163,7 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     speedButton->setObjectName(QStringLiteral("SpeedButton1"));
     speedButton->setFlat(true);
     speedButton->setAutoDefault(false);
+    speedButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding); // fills Layout1
     toggleLayout->addWidget(speedButton);
     auto *inside = new QHBoxLayout(speedButton);
     inside->setContentsMargins(4, 2, 4, 2);
@@ -174,6 +175,7 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     m_dataLabel = new QLabel(QStringLiteral("Full DATA"), speedButton);
     m_dataLabel->setObjectName(QStringLiteral("Label6"));
     m_dataLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dataLabel->setStyleSheet(QStringLiteral("color: #DAA520; font-weight: bold;"));
     inside->addWidget(m_dataLabel);
     layout->addWidget(m_dataToggle, QRect(575, 358, 130, 38));
 
