@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/casereport.h"
+#include "cli/lecturecommands.h"
 
 #include "kb/runstate.h"
 #include "kb/processlock.h"
@@ -22,6 +23,8 @@ const char *const usageText =
     "--region P_AFRICA|P_ASIA|P_AMERICA|P_TRAVEL|P_GP\n"
     "       zembro-cli [--kb FILE] case [--json] ITEM...\n"
     "       zembro-cli [--kb FILE] powertable [--json] ITEM...\n"
+    "       zembro-cli [--kb FILE] lecture --json (--diagnosis NRZ | --argument NRS)\n"
+    "       zembro-cli [--kb FILE] patterns --json [--side NRZ] ITEM...\n"
     "ITEM: +NRS (present), -NRS (absent) or undo (remove the last argument)\n";
 
 int usage(Streams io, const QString &why)
@@ -119,6 +122,10 @@ int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
     const QString command = args.takeFirst();
     if (command == QStringLiteral("case") || command == QStringLiteral("powertable"))
         return runCase(args, kbPath, command == QStringLiteral("powertable"), io);
+    if (command == QStringLiteral("lecture"))
+        return runLecture(args, kbPath, io);
+    if (command == QStringLiteral("patterns"))
+        return runPatterns(args, kbPath, io);
     if (command != QStringLiteral("setup"))
         return usage(io, QStringLiteral("unknown command '") + command + QStringLiteral("'"));
 

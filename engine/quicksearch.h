@@ -17,10 +17,15 @@ public:
     // and clears TELLER elsewhere; false, with nothing changed, when no row matches.
     bool mark(const QString &text);
 
+    // A condition on the table's rows that the list shows (empty: all rows); letters found
+    // only in hidden rows must be refused, not accepted with an empty list.
+    void restrictTo(QString condition) { m_restriction = std::move(condition); }
+
 private:
     kb::DataModule &m_dm;
     QString m_table;
     QString m_nameColumn;
+    QString m_restriction;
 };
 
 } // namespace zembro::engine

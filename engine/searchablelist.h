@@ -30,6 +30,8 @@ public:
     // What a search again with no letters lists (the Bayesian list's every synonym); empty:
     // the statement itself.
     void setEverything(QString statement) { m_everything = std::move(statement); }
+    // Only rows meeting the condition are searched: those the statement can show.
+    void restrictTo(QString condition) { m_quickSearch.restrictTo(std::move(condition)); }
 
     const QString &searchText() const { return m_searchText; }
     // Appends letters and searches; false (letters refused, nothing changed) when no row

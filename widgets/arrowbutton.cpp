@@ -5,23 +5,29 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ArrowButton::ArrowButton(QWidget *parent) : QAbstractButton(parent)
-{
+ArrowButton::ArrowButton(QWidget *parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     addGoldGlow(this);
 }
 
-void ArrowButton::setColor(const QColor &color)
-{
+void ArrowButton::setColor(const QColor &color) {
     m_color = color;
     update();
 }
 
-void ArrowButton::paintEvent(QPaintEvent *)
-{
+void ArrowButton::setPointingLeft(bool left) {
+    m_left = left;
+    update();
+}
+
+void ArrowButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_left) {
+        p.translate(width(), 0);
+        p.scale(-1, 1);
+    }
     const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
     // Shaft in the left half, head in the right half.
     QPainterPath arrow;

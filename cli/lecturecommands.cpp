@@ -1,0 +1,195 @@
+#include "cli/lecturecommands.h"
+
+#include "kb/processlock.h"
+#include "kb/recordingmessages.h"
+#include "kb/runstate.h"
+#include "kb/settings.h"
+#include "lecture/lecturelists.h"
+#include "lecture/patternsearch.h"
+#include "shell/setuplogic.h"
+#include "shell/startup.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <optional>
+
+namespace zembro::cli {
+
+namespace {
+
+const char *const usageText =
+    "usage: zembro-cli [--kb FILE] lecture --json (--diagnosis NRZ | --argument NRS)\n"
+    "       zembro-cli [--kb FILE] patterns --json [--side NRZ] ITEM...\n"
+    "ITEM: +NRS (select), -NRS (remove), restart or toggle\n";
+
+int usage(Streams io, const QString &why) {
+    io.err << "zembro-cli: " << why << '\n' << usageText;
+    return Usage;
+}
+
+std::optional<int> number(const QString &word) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digits.match(word).hasMatch())
+        return std::nullopt;
+    return word.toInt();
+}
+
+// The base opened as the program opens it, with the language and region that setup stored:
+// the active tables already hold them.
+struct OpenKb {
+    kb::RecordingMessages messages;
+    kb::RunState run{messages};
+    kb::ProcessLock lock;
+
+    std::optional<QString> open(const QString &path) {
+        run.setFolder(QFileInfo(path).absolutePath());
+        if (auto refusal = shell::openKnowledgeBase(run.dm(), path, lock))
+            return refusal;
+        const shell::SetupChoice stored = shell::readStoredChoice(run.dm());
+        shell::selectLanguage(run.settings(), stored.language);
+        shell::selectRegion(run.settings(), stored.region);
+        return std::nullopt;
+    }
+};
+
+int finish(OpenKb &kb, const QJsonObject &root, Streams io) {
+    io.out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)) << '\n';
+    for (const QString &e : kb.messages.databaseErrors())
+        io.err << e << '\n';
+    return kb.run.dm().failures() == 0 ? Success : Failure;
+}
+
+QJsonArray numbers(const std::vector<int> &values) {
+    QJsonArray out;
+    for (int v : values)
+        out.append(v);
+    return out;
+}
+
+} // namespace
+
+int runLecture(const QStringList &words, const QString &kbPath, Streams io) {
+    std::optional<int> nrz, nrs;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i] == QStringLiteral("--json"))
+            continue;
+        const bool diagnosis = words[i] == QStringLiteral("--diagnosis");
+        if ((diagnosis || words[i] == QStringLiteral("--argument")) && i + 1 < words.size() &&
+            number(words[i + 1])) {
+            (diagnosis ? nrz : nrs) = number(words[++i]);
+            continue;
+        }
+        return usage(io, QStringLiteral("unexpected argument '") + words[i] + QStringLiteral("'"));
+    }
+    if (nrz.has_value() == nrs.has_value())
+        return usage(io, QStringLiteral("give either --diagnosis or --argument"));
+
+    OpenKb kb;
+    if (const auto refusal = kb.open(kbPath)) {
+        io.err << *refusal << '\n';
+        return KnowledgeBaseUnusable;
+    }
+    lecture::LectureLists lists(kb.run.dm(), kb.run.settings());
+    std::vector<lecture::AssociationRow> rows;
+    QString diagnosisName, argumentName;
+    if (nrz) {
+        const auto d = lists.diagnosis(*nrz);
+        if (!d)
+            return usage(io, QStringLiteral("diagnosis ") + QString::number(*nrz) +
+                                 QStringLiteral(" is not listed"));
+        diagnosisName = d->name;
+        rows = lists.argumentsOf(*nrz);
+    } else {
+        const auto a = lists.firstArgumentRow(*nrs);
+        if (!a)
+            return usage(io, QStringLiteral("argument ") + QString::number(*nrs) +
+                                 QStringLiteral(" is not listed"));
+        argumentName = a->name;
+        rows = lists.diagnosesOf(*nrs);
+    }
+    QJsonArray out;
+    for (const auto &r : rows) {
+        const QString popup =
+            lecture::associationPopup(nrz ? diagnosisName : r.name, nrz ? r.name : argumentName, r);
+        out.append(QJsonObject{{"nrz", r.nrz},
+                               {"nrs", r.nrs},
+                               {"name", r.name},
+                               {"pce_ref", r.pceRef},
+                               {"cont_pc", r.contPc},
+                               {"cont_pe", r.contPe},
+                               {"cont_sens", r.contSens},
+                               {"popup", popup}});
+    }
+    return finish(kb, QJsonObject{{"rows", out}}, io);
+}
+
+int runPatterns(const QStringList &words, const QString &kbPath, Streams io) {
+    static const QRegularExpression itemPattern(QStringLiteral("^([+-])([0-9]{1,9})$"));
+    std::optional<int> side;
+    QStringList items;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &w = words[i];
+        if (w == QStringLiteral("--json"))
+            continue;
+        if (w == QStringLiteral("--side") && i + 1 < words.size() && number(words[i + 1])) {
+            side = number(words[++i]);
+            continue;
+        }
+        if (w != QStringLiteral("restart") && w != QStringLiteral("toggle") &&
+            !itemPattern.match(w).hasMatch())
+            return usage(io, QStringLiteral("not an item: '") + w + QStringLiteral("'"));
+        items << w;
+    }
+
+    OpenKb kb;
+    if (const auto refusal = kb.open(kbPath)) {
+        io.err << *refusal << '\n';
+        return KnowledgeBaseUnusable;
+    }
+    lecture::PatternSearch search(kb.run.dm(), kb.run.settings());
+    QJsonArray refused;
+    for (const QString &item : items) {
+        bool changed = true;
+        if (item == QStringLiteral("restart")) {
+            search.restart();
+        } else if (item == QStringLiteral("toggle")) {
+            search.toggle();
+        } else {
+            const int nrs = itemPattern.match(item).captured(2).toInt();
+            if (item.startsWith(QLatin1Char('+'))) {
+                const auto row = search.firstOfferedRow(nrs); // a double click on its first row
+                changed = row && search.select(*row);
+            } else {
+                changed = search.remove(nrs);
+            }
+        }
+        if (!changed)
+            refused.append(item);
+    }
+
+    std::vector<int> selected, diagnoses, offered, sideList;
+    for (const auto &r : search.selected())
+        selected.push_back(r.nrs);
+    for (const auto &d : search.diagnoses())
+        diagnoses.push_back(d.nrz);
+    for (const auto &a : search.argumentRows())
+        offered.push_back(a.nrs);
+    QJsonObject root{{"mode", search.fullData() ? "full" : "compact"},
+                     {"selected", numbers(selected)},
+                     {"diagnoses", numbers(diagnoses)},
+                     {"offered", numbers(offered)},
+                     {"refused", refused}};
+    if (side && search.openSide(*side)) {
+        for (const auto &s : search.sideRows())
+            sideList.push_back(s.nrs);
+        root.insert(QStringLiteral("side"), numbers(sideList));
+    } else {
+        root.insert(QStringLiteral("side"), QJsonValue::Null);
+    }
+    return finish(kb, root, io);
+}
+
+} // namespace zembro::cli

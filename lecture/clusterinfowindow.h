@@ -1,0 +1,12 @@
+#pragma once
+#include "widgets/context.h"
+
+#include <QDialog>
+
+// The diagnoses of DIAGNOSID at the moment it opens (cluster_info); the consultation shows
+// the cluster its Bayesian engine left there.
+class ClusterInfoWindow : public QDialog {
+    Q_OBJECT
+public:
+    ClusterInfoWindow(Context &context, QWidget *owner);
+};

@@ -1,0 +1,103 @@
+#include "lecture/lecturelists.h"
+
+#include "kb/datamodule.h"
+#include "kb/settings.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+
+#include <cmath>
+
+namespace zembro::lecture {
+
+using kb::N;
+using kb::S;
+
+namespace {
+QString text(const kb::Statement &row, int column) {
+    return QString::fromStdString(row.columnText(column));
+}
+} // namespace
+
+QString associationPopup(const QString &diagnosis, const QString &argument, const AssociationRow &row) {
+    // "%3.2f", "%3.1f" and a truncated "%d", as the lecture has always shown them.
+    return S("Diagnose: ") + diagnosis + S("\nSymptom: ") + argument + S("\n\nSensivity: ") +
+           QString::asprintf("%3.2f", row.contSens) + S("\n\nConf.Power: ") +
+           QString::asprintf("%3.1f", row.contPc) + S("\nExcl.Power: ") +
+           QString::number(static_cast<long long>(std::trunc(row.contPe)));
+}
+
+LectureLists::LectureLists(kb::DataModule &dm, const kb::Settings &settings)
+    : m_dm(dm), m_synonyms(settings.syno_str), m_diagnoses(dm, S("DIAG"), S("zieke"), S("diag_sortnr")),
+      m_arguments(dm, settings.syno_str, S("sympe"), m_synonyms + S(".sortnr")) {
+    m_diagnoses.setStatement({S("select nrz,zieke from diag"), false, S("diag_sortnr")});
+    const QString &s = m_synonyms;
+    m_arguments.setStatement({S("SELECT ") + s + S(".NRS, ") + s + S(".SYMPE FROM (") + s +
+                                  S(" INNER JOIN SYM ON ") + s + S(".NRS = SYM.NRS) where not ") + s +
+                                  S(".NRS in (select nrsexp from Expands)"),
+                              true, s + S(".SORTNR")});
+    m_arguments.restrictTo(S("not nrs in (select nrsexp from Expands) and nrs in (select nrs from SYM)"));
+}
+
+std::vector<DiagnosisRow> LectureLists::diagnosisRows() {
+    std::vector<DiagnosisRow> out;
+    m_dm.forEachRow(m_diagnoses.shown(), [&](const kb::Statement &r) {
+        out.push_back({r.columnInt(0), text(r, 1)});
+    });
+    return out;
+}
+
+std::vector<ArgumentRow> LectureLists::argumentRows() {
+    std::vector<ArgumentRow> out;
+    m_dm.forEachRow(m_arguments.shown(), [&](const kb::Statement &r) {
+        out.push_back({r.columnInt(0), text(r, 1)});
+    });
+    return out;
+}
+
+std::optional<ArgumentRow> LectureLists::firstArgumentRow(int nrs) {
+    const engine::ListStatement &list = m_arguments.statement();
+    std::optional<ArgumentRow> out;
+    m_dm.forEachRow(list.base + S(" and ") + m_synonyms + S(".NRS=") + N(nrs) + S(" ORDER BY ") + list.order +
+                        S(" LIMIT 1"),
+                    [&](const kb::Statement &r) {
+                        out = ArgumentRow{r.columnInt(0), text(r, 1)};
+                    });
+    return out;
+}
+
+std::optional<DiagnosisRow> LectureLists::diagnosis(int nrz) {
+    std::optional<DiagnosisRow> out;
+    m_dm.forEachRow(S("select nrz,zieke from diag where nrz=") + N(nrz), [&](const kb::Statement &r) {
+        out = DiagnosisRow{r.columnInt(0), text(r, 1)};
+    });
+    return out;
+}
+
+std::vector<AssociationRow> LectureLists::associations(const QString &sql) {
+    std::vector<AssociationRow> out;
+    m_dm.forEachRow(sql, [&](const kb::Statement &r) {
+        out.push_back({r.columnInt(0), r.columnInt(1), text(r, 2), text(r, 3),
+                       QByteArray::fromStdString(r.columnText(4)), r.columnDouble(5), r.columnDouble(6),
+                       r.columnDouble(7)});
+    });
+    return out;
+}
+
+// The sort numbers follow the language's alphabet; SQLite's own order of names is by bytes.
+std::vector<AssociationRow> LectureLists::argumentsOf(int nrz) {
+    return associations(
+        S("select a.nrz, a.nrs, s.sympe, a.pce_ref, p.pce_bmp, a.cont_pc, a.cont_pe, a.cont_sens "
+          "from assocdata a join diag d on d.nrz=a.nrz join sym s on s.nrs=a.nrs "
+          "left join pc_pe_bmp p on p.pce_ref=a.pce_ref where a.nrz=") +
+        N(nrz) + S(" and s.ttype>0 order by s.sym_sortnr, s.sympe"));
+}
+
+std::vector<AssociationRow> LectureLists::diagnosesOf(int nrs) {
+    return associations(
+        S("select a.nrz, a.nrs, d.zieke, a.pce_ref, p.pce_bmp, a.cont_pc, a.cont_pe, a.cont_sens "
+          "from assocdata a join sym s on s.nrs=a.nrs join diag d on d.nrz=a.nrz "
+          "left join pc_pe_bmp p on p.pce_ref=a.pce_ref where a.nrs=") +
+        N(nrs) + S(" order by d.diag_sortnr, d.zieke"));
+}
+
+} // namespace zembro::lecture

@@ -1,0 +1,72 @@
+#pragma once
+#include "engine/searchablelist.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace zembro::kb {
+class DataModule;
+struct Settings;
+} // namespace zembro::kb
+
+namespace zembro::lecture {
+
+struct DiagnosisRow {
+    int nrz = 0;
+    QString name;
+};
+
+struct ArgumentRow {
+    int nrs = 0;
+    QString name; // the synonym the row shows
+};
+
+// One association as a detail list shows it; name is the row's text (the argument's name in
+// a diagnosis's list, the diagnosis's in an argument's).
+struct AssociationRow {
+    int nrz = 0;
+    int nrs = 0;
+    QString name;
+    QString pceRef;
+    QByteArray picture;
+    double contPc = 0;
+    double contPe = 0;
+    double contSens = 0;
+};
+
+// The pop-up of an association (mytoast's text): seven lines, "." as decimal separator.
+QString associationPopup(const QString &diagnosis, const QString &argument, const AssociationRow &row);
+
+// The lecture browser's four lists (lecture2): every diagnosis with its arguments, every
+// argument name with its diagnoses. Both master lists take the quick search.
+class LectureLists {
+public:
+    LectureLists(kb::DataModule &dm, const kb::Settings &settings);
+
+    engine::SearchableList &diagnosisSearch() { return m_diagnoses; }
+    engine::SearchableList &argumentSearch() { return m_arguments; }
+
+    std::vector<DiagnosisRow> diagnosisRows();
+    // Every name and synonym of every argument but the group arguments.
+    std::vector<ArgumentRow> argumentRows();
+    // The unsearched argument list's first row of an argument; nullopt when it is not listed.
+    std::optional<ArgumentRow> firstArgumentRow(int nrs);
+    std::optional<DiagnosisRow> diagnosis(int nrz);
+
+    // A diagnosis's arguments without the patient kinds (TTYPE 0), by the language's order.
+    std::vector<AssociationRow> argumentsOf(int nrz);
+    // An argument's diagnoses, by the language's order.
+    std::vector<AssociationRow> diagnosesOf(int nrs);
+
+private:
+    std::vector<AssociationRow> associations(const QString &sql);
+
+    kb::DataModule &m_dm;
+    QString m_synonyms;
+    engine::SearchableList m_diagnoses;
+    engine::SearchableList m_arguments;
+};
+
+} // namespace zembro::lecture

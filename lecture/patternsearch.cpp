@@ -1,0 +1,245 @@
+#include "lecture/patternsearch.h"
+
+#include "kb/datamodule.h"
+#include "kb/settings.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace zembro::lecture {
+
+using kb::N;
+using kb::S;
+
+namespace {
+
+QString text(const kb::Statement &row, int column) {
+    return QString::fromStdString(row.columnText(column));
+}
+
+QString numberList(const std::vector<int> &numbers) {
+    QStringList out;
+    for (int n : numbers)
+        out << N(n);
+    return out.join(QLatin1Char(','));
+}
+
+const char *const diagnosidTable = "DIAGNOSID";
+
+} // namespace
+
+std::vector<DiagnosisRow> diagnosidRows(kb::DataModule &dm) {
+    std::vector<DiagnosisRow> out;
+    if (!dm.TableExists(S(diagnosidTable)))
+        return out;
+    // By the language's alphabet (DIAG_SORTNR), not by the bytes of the names.
+    dm.forEachRow(S("select d.nrz, d.zieke from diagnosid i join diag d on d.nrz=i.nrz order by "
+                    "d.diag_sortnr, d.zieke"),
+                  [&](const kb::Statement &r) {
+                      out.push_back({r.columnInt(0), text(r, 1)});
+                  });
+    return out;
+}
+
+PatternSearch::PatternSearch(kb::DataModule &dm, const kb::Settings &settings)
+    : m_dm(dm), m_synonyms(settings.syno_str),
+      m_arguments(dm, S("syno_work"), S("sympe"), S("syno_work.sortnr")) {
+    m_arguments.setStatement({S("select syno_work.nrs, syno_work.sympe from syno_work join syno_id2 on "
+                                "syno_id2.nrs=syno_work.nrs"),
+                              false, S("syno_work.sortnr")});
+    m_arguments.restrictTo(S("nrs in (select nrs from syno_id2)"));
+    setup_form();
+}
+
+void PatternSearch::fillWorkTables() {
+    m_dm.runsql(S("delete from syno_org"));
+    m_dm.runsql(S("delete from syno_work"));
+    const QString columns = S("(nrs, sympe, sortnr, teller)");
+    const QString copy =
+        S("insert into syno_org ") + columns + S(" select nrs, sympe, sortnr, teller from ") + m_synonyms;
+    m_dm.runsql(m_full ? copy : copy + S(" where nrs not in (select nrs from linguesym where ttype >3)"));
+    m_dm.runsql(S("insert into syno_work ") + columns +
+                S(" select nrs, sympe, sortnr, teller from syno_org"));
+    // syno_id follows syno_work at once: the side list joins it.
+    m_dm.runsql(S("delete from syno_id"));
+    m_dm.runsql(S("insert into syno_id (nrs) select distinct nrs from syno_work"));
+}
+
+void PatternSearch::setup_form() {
+    m_dm.inTransaction([&] {
+        fillWorkTables();
+        if (m_dm.TableExists(S(diagnosidTable)))
+            m_dm.runsql(S("delete from diagnosid"));
+        else
+            m_dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
+        // Also a consultation's -1 marks, which would hide arguments from the side list.
+        m_dm.runsql(S("update assocdata set selection=0 where selection<>0"));
+        test6();
+    });
+    m_arguments.reset();
+}
+
+void PatternSearch::test6() {
+    m_dm.runsql(S("delete from syno_id2"));
+    if (m_selected.empty()) {
+        m_dm.runsql(S("insert into syno_id2 (nrs) select distinct nrs from syno_work"));
+        return;
+    }
+    std::vector<int> chosen;
+    for (const ArgumentRow &r : m_selected)
+        chosen.push_back(r.nrs);
+    m_dm.runsql(S("insert into syno_id2 (nrs) select distinct nrs from syno_work where nrs not in (") +
+                numberList(chosen) +
+                S(") and nrs in (select a.nrs from assocdata a join diagnosid d on d.nrz=a.nrz)"));
+}
+
+int PatternSearch::diagnosesHavingAll(const std::vector<int> &arguments) {
+    return m_dm.get_integer(
+        S("select count(*) from (select nrz from assocdata where nrz in (select nrz from diag) "
+          "and nrs in (") +
+        numberList(arguments) + S(") group by nrz having count(distinct nrs)=") +
+        N(static_cast<long long>(arguments.size())) + S(")"));
+}
+
+void PatternSearch::rebuildDiagnosid(const std::vector<int> &arguments) {
+    m_dm.runsql(S("delete from diagnosid "));
+    m_dm.runsql(
+        S("insert into diagnosid (nrz) SELECT assocdata.nrz FROM assocdata  WHERE selection=1 GROUP BY NRZ "
+          "HAVING count(distinct nrs)=") +
+        N(static_cast<long long>(arguments.size())));
+}
+
+std::vector<ArgumentRow> PatternSearch::argumentRows() {
+    std::vector<ArgumentRow> out;
+    m_dm.forEachRow(m_arguments.shown(), [&](const kb::Statement &r) {
+        out.push_back({r.columnInt(0), text(r, 1)});
+    });
+    return out;
+}
+
+std::optional<ArgumentRow> PatternSearch::firstOfferedRow(int nrs) {
+    const engine::ListStatement &list = m_arguments.statement();
+    std::optional<ArgumentRow> out;
+    m_dm.forEachRow(list.base + S(" where syno_work.nrs=") + N(nrs) + S(" order by ") + list.order +
+                        S(" limit 1"),
+                    [&](const kb::Statement &r) {
+                        out = ArgumentRow{r.columnInt(0), text(r, 1)};
+                    });
+    return out;
+}
+
+void PatternSearch::afterChange() {
+    m_arguments.reset();
+    if (m_side) {
+        const std::vector<DiagnosisRow> listed = diagnoses();
+        if (std::none_of(listed.begin(), listed.end(),
+                         [&](const DiagnosisRow &d) { return d.nrz == *m_side; }))
+            m_side.reset();
+    }
+}
+
+bool PatternSearch::select(const ArgumentRow &row) {
+    if (!firstOfferedRow(row.nrs))
+        return false;
+    std::vector<int> arguments;
+    for (const ArgumentRow &r : m_selected)
+        arguments.push_back(r.nrs);
+    arguments.push_back(row.nrs);
+    // Checked before anything is written: a selection that leaves no diagnosis changes nothing.
+    if (diagnosesHavingAll(arguments) == 0)
+        return false;
+    m_selected.push_back(row);
+    const bool done = m_dm.inTransaction([&] {
+        m_dm.runsql(
+            S("update assocdata set selection=1 where (nrz in (select nrz from diag)) and assocdata.nrs=") +
+            N(row.nrs));
+        rebuildDiagnosid(arguments);
+        test6();
+    });
+    if (!done) {
+        m_selected.pop_back();
+        return false;
+    }
+    afterChange();
+    return true;
+}
+
+bool PatternSearch::remove(int nrs) {
+    const auto at = std::find_if(m_selected.begin(), m_selected.end(),
+                                 [&](const ArgumentRow &r) { return r.nrs == nrs; });
+    if (at == m_selected.end())
+        return false;
+    if (m_selected.size() < 2) {
+        restart();
+        return true;
+    }
+    const ArgumentRow removed = *at;
+    const auto position = m_selected.erase(at);
+    std::vector<int> arguments;
+    for (const ArgumentRow &r : m_selected)
+        arguments.push_back(r.nrs);
+    const bool done = m_dm.inTransaction([&] {
+        m_dm.runsql(S("update assocdata set selection=0 where assocdata.nrs=") + N(nrs));
+        rebuildDiagnosid(arguments);
+        test6(); // TEST8
+    });
+    if (!done) {
+        m_selected.insert(position, removed);
+        return false;
+    }
+    afterChange();
+    return true;
+}
+
+void PatternSearch::restart() {
+    m_side.reset();
+    m_selected.clear();
+    setup_form();
+}
+
+void PatternSearch::toggle() {
+    m_full = !m_full;
+    const bool done = m_dm.inTransaction([&] {
+        fillWorkTables();
+        test6();
+    });
+    if (!done)
+        m_full = !m_full;
+    afterChange();
+}
+
+std::vector<DiagnosisRow> PatternSearch::diagnoses() {
+    if (m_selected.empty())
+        return {};
+    return diagnosidRows(m_dm);
+}
+
+bool PatternSearch::openSide(int nrz) {
+    const std::vector<DiagnosisRow> listed = diagnoses();
+    if (std::none_of(listed.begin(), listed.end(), [&](const DiagnosisRow &d) { return d.nrz == nrz; }))
+        return false;
+    m_side = nrz;
+    return true;
+}
+
+std::vector<SideRow> PatternSearch::sideRows() {
+    std::vector<SideRow> out;
+    if (!m_side)
+        return out;
+    // Ties in power keep the language's order of the names.
+    m_dm.forEachRow(
+        S("select distinct a.nrs, s.sympe, a.pce_ref, p.pce_bmp, a.cont_pc, s.sym_sortnr from assocdata a "
+          "join diag d on a.nrz=d.nrz join sym s on a.nrs=s.nrs left join pc_pe_bmp p on a.pce_ref=p.pce_ref "
+          "join syno_id y on y.nrs=a.nrs where a.nrz=") +
+            N(*m_side) +
+            S(" and a.selection=0 and a.cont_pc<>0 order by a.cont_pc desc, s.sym_sortnr, s.sympe"),
+        [&](const kb::Statement &r) {
+            out.push_back({r.columnInt(0), text(r, 1), text(r, 2), QByteArray::fromStdString(r.columnText(3)),
+                           r.columnDouble(4)});
+        });
+    return out;
+}
+
+} // namespace zembro::lecture
