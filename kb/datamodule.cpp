@@ -110,6 +110,30 @@ void DataModule::runsql(const QString &sql)
     }
 }
 
+bool DataModule::runsql(const QString &sql, int times, const std::function<void(Statement &, int)> &bind)
+{
+    if (m_doomed)
+        return false;
+    if (!m_connection) {
+        report(" runsql, with message : ", noConnection);
+        return false;
+    }
+    try {
+        Statement statement(*m_connection, sql.toUtf8().toStdString());
+        for (int i = 0; i < times; ++i) {
+            statement.reset();
+            bind(statement, i);
+            while (statement.step()) {
+            }
+        }
+        return true;
+    } catch (const Error &e) {
+        fail(QString::fromLatin1(Error::className) + QStringLiteral(" error runsql:") + sql +
+             QStringLiteral(",\n\rwith message : \n\r") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 bool DataModule::TableExists(const QString &name)
 {
     // The catalogue of the connection's temporary objects counts as well.
