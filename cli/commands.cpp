@@ -1,16 +1,13 @@
 #include "cli/commands.h"
 
 #include "cli/casereport.h"
+#include "cli/consultcommand.h"
+#include "cli/openkb.h"
 
-#include "kb/runstate.h"
-#include "kb/processlock.h"
-#include "kb/recordingmessages.h"
 #include "kb/vocabulary.h"
 #include "kb/settings.h"
 #include "shell/setuplogic.h"
-#include "shell/startup.h"
 
-#include <QFileInfo>
 #include <optional>
 
 namespace zembro::cli {
@@ -22,26 +19,17 @@ const char *const usageText =
     "--region P_AFRICA|P_ASIA|P_AMERICA|P_TRAVEL|P_GP\n"
     "       zembro-cli [--kb FILE] case [--json] ITEM...\n"
     "       zembro-cli [--kb FILE] powertable [--json] ITEM...\n"
-    "ITEM: +NRS (present), -NRS (absent) or undo (remove the last argument)\n";
+    "       zembro-cli [--kb FILE] consult [--json] CASE [--level Junior|Nurse] [--answers yes|no,...]\n"
+    "                  [--save-dir DIR] ACTION...\n"
+    "ITEM: +NRS (present), -NRS (absent) or undo (remove the last argument)\n"
+    "CASE: --hidden NRZ --patient NRS --course NRS|0 --start NRS,NRS | --random | --load FILE\n"
+    "ACTION: undo, save or stop (last)\n";
 
 int usage(Streams io, const QString &why)
 {
     io.err << "zembro-cli: " << why << '\n' << usageText;
     return Usage;
 }
-
-// The run as the desktop program holds it, the knowledge base locked, checked, connected.
-struct OpenKb {
-    kb::RecordingMessages messages;
-    kb::RunState run{messages};
-    kb::ProcessLock lock;
-
-    std::optional<QString> open(const QString &path)
-    {
-        run.setFolder(QFileInfo(path).absolutePath());
-        return shell::openKnowledgeBase(run.dm(), path, lock);
-    }
-};
 
 // Parses the words after "setup"; a usage error returns nullopt after reporting it.
 std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io, int &status)
@@ -119,6 +107,8 @@ int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
     const QString command = args.takeFirst();
     if (command == QStringLiteral("case") || command == QStringLiteral("powertable"))
         return runCase(args, kbPath, command == QStringLiteral("powertable"), io);
+    if (command == QStringLiteral("consult"))
+        return runConsult(args, kbPath, io, [&](const QString &why) { return usage(io, why); });
     if (command != QStringLiteral("setup"))
         return usage(io, QStringLiteral("unknown command '") + command + QStringLiteral("'"));
 

@@ -1,0 +1,25 @@
+#pragma once
+#include "kb/processlock.h"
+#include "kb/recordingmessages.h"
+#include "kb/runstate.h"
+#include "shell/startup.h"
+
+#include <QFileInfo>
+#include <optional>
+
+namespace zembro::cli {
+
+// The run as the desktop program holds it, the knowledge base locked, checked, connected.
+struct OpenKb {
+    kb::RecordingMessages messages;
+    kb::RunState run{messages};
+    kb::ProcessLock lock;
+
+    std::optional<QString> open(const QString &path)
+    {
+        run.setFolder(QFileInfo(path).absolutePath());
+        return shell::openKnowledgeBase(run.dm(), path, lock);
+    }
+};
+
+} // namespace zembro::cli
