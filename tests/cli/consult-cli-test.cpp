@@ -121,8 +121,8 @@ TEST(CliConsult, UsageAndCasesTheWindowsDoNotOfferExitTwo)
     const QStringList hidden = hiddenCaseOf(consult(kb, {"--json", "--random"}).json());
     QStringList otherPatient = hidden;
     otherPatient[3] = "4242";
-    QStringList reversed = hidden;
-    reversed[7] = hidden[7].section(',', 1) + "," + hidden[7].section(',', 0, 0) + "9";
+    QStringList otherSecond = hidden;
+    otherSecond[7] = hidden[7].section(',', 0, 0) + ",999999";
     const QStringList cases[] = {
         {},
         {"undo"},
@@ -137,7 +137,7 @@ TEST(CliConsult, UsageAndCasesTheWindowsDoNotOfferExitTwo)
         {"--random", "--frobnicate"},
         {"--random", "redo"},
         otherPatient,
-        reversed,
+        otherSecond,
         QStringList{"--hidden", "99999"} + hidden.mid(2), // no diagnosis of the list
     };
     for (const QStringList &words : cases) {
