@@ -229,6 +229,7 @@ void CaseSelectionWindow::Button1Click()
         dialog.setObjectName(QStringLiteral("OpenDialog1"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
         if (runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             // A refused file was said so and changed nothing; the window stays as it was.
             if (!m_selection.load(dialog.selectedFiles().first()))

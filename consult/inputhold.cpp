@@ -31,7 +31,10 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
     if (!widget)
         return false;
     for (const QPointer<QWidget> &w : m_windows)
-        if (w && (widget == w || w->isAncestorOf(widget)))
+        if (w && (widget == w || w->isAncestorOf(widget))) {
+            // A close request counts as refused only when ignored; dropping it is not enough.
+            event->ignore();
             return true;
+        }
     return false;
 }

@@ -1,6 +1,8 @@
 #include "app/context.h"
 #include "app/modes.h"
+#include "consult/caseselection.h"
 #include "consult/caseselectionwindow.h"
+#include "consult/consultationwindow.h"
 #include "consult/savedfile.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
@@ -190,6 +192,69 @@ private slots:
         QVERIFY(selection.isVisible());
         QVERIFY(child<QRadioButton>(&selection, "choose")->isChecked());
         QVERIFY(messages.databaseErrors().isEmpty());
+    }
+
+    // Clicks and closing wait while the consultation window is built: one consultation opens,
+    // the case selection stays.
+    void callerWaitsWhileTheConsultationIsBuilt()
+    {
+        m_run->run.seedRandom(3);
+        CaseSelectionWindow selection(m_run->context, nullptr);
+        selection.show();
+        auto *start = child<QPushButton>(&selection, "Button1");
+        child<QRadioButton>(&selection, "random")->click();
+        bool tried = false;
+        QTimer::singleShot(0, &selection, [&] {
+            tried = child<QProgressBar>(&selection, "ProgressBar1")->isVisible();
+            QTest::mouseClick(start, Qt::LeftButton);
+            selection.close();
+            tried = tried && selection.isVisible();
+        });
+        int shown = 0;
+        whenShown("consultation_f", [&](QWidget *c) {
+            ++shown;
+            QVERIFY(!selection.isVisible());
+            QVERIFY(!child<QProgressBar>(&selection, "ProgressBar1")->isVisible());
+            m_run->messages.scriptAnswers({false});
+            child<QPushButton>(c, "Comando17")->click();
+        });
+        start->click();
+        QVERIFY(tried);
+        QCOMPARE(shown, 1);
+        QVERIFY(selection.isVisible());
+        QCOMPARE(m_run->dm.get_integer("select numcon from imputdatabv where categ='Junior'"), 1);
+    }
+
+    // The same while the power table is built: no close, no removal, no second build.
+    void inputWaitsWhileThePowerTableIsBuilt()
+    {
+        zembro::consult::CaseRecord record;
+        m_run->run.seedRandom(11);
+        QVERIFY(zembro::consult::CaseSelection(m_run->run, record).drawRandom());
+        ConsultationWindow window(m_run->context, record, nullptr);
+        QVERIFY(window.FormCreate({}));
+        window.show();
+        auto *remove = child<QPushButton>(&window, "Knop38");
+        const int entered = rows(&window, "MyNoHorScrollDBGrid1");
+        bool tried = false;
+        QTimer::singleShot(0, &window, [&] {
+            tried = window.isBuildingPowerTable();
+            window.close();
+            QTest::mouseClick(child<QPushButton>(&window, "Comando17"), Qt::LeftButton);
+            window.Knop38Click();
+            window.Button6Click();
+        });
+        window.Button6Click();
+        QVERIFY(tried);
+        QVERIFY(window.isVisible());
+        QVERIFY(child<QTableView>(&window, "TMSFMXGrid1")->isVisible());
+        QVERIFY(rows(&window, "TMSFMXGrid1") > 0);
+        QVERIFY(!remove->isVisible());
+        QCOMPARE(rows(&window, "MyNoHorScrollDBGrid1"), entered);
+        window.Button6Click(); // back to the lists
+        QVERIFY(!child<QTableView>(&window, "TMSFMXGrid1")->isVisible());
+        QVERIFY(remove->isVisible());
+        QVERIFY(m_run->messages.databaseErrors().isEmpty());
     }
 
     void cancelledFileDialogResetsTheWindow()
