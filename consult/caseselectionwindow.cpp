@@ -1,13 +1,12 @@
 #include "consult/caseselectionwindow.h"
 
-#include "app/glow.h"
 #include "app/gridmodel.h"
 #include "app/matchdelegate.h"
 #include "app/modal.h"
 #include "app/scaledlayout.h"
 #include "consult/consultationwindow.h"
 #include "consult/consultstartwindow.h"
-#include "consult/inputhold.h"
+#include "consult/consultwidgets.h"
 #include "consult/listkeys.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
@@ -15,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -47,19 +45,9 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     layout->addWidget(m_count, QRect(326, 12, 90, 30));
 
     m_model = new GridModel({QStringLiteral("ZIEKE")}, this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("MyNoHorScrollDBGrid1"));
-    m_grid->setModel(m_model);
-    m_grid->verticalHeader()->hide();
+    m_grid = listGrid(this, "MyNoHorScrollDBGrid1", m_model);
     m_grid->horizontalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection); // no selected row until the first click
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setWordWrap(true);
-    m_grid->setTextElideMode(Qt::ElideNone);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_match = new MatchDelegate(m_grid);
     m_grid->setItemDelegate(m_match);
     m_grid->installEventFilter(this);
@@ -70,10 +58,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
         Button1Click();
     });
 
-    m_zoek = new QLabel(this);
-    m_zoek->setObjectName(QStringLiteral("zoek"));
-    setDesignFontSize(m_zoek, 16);
-    m_zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    m_zoek = searchLabel(this);
     layout->addWidget(m_zoek, QRect(16, 450, 400, 26));
 
     m_hint = new QLabel(dm.lang_string2(581, QStringLiteral("Type some letters for quick searching - correct with "
@@ -82,14 +67,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_hint->setObjectName(QStringLiteral("Label13"));
     m_hint->setWordWrap(true);
     setDesignFontSize(m_hint, 12);
-    auto *fade = new QGraphicsOpacityEffect(m_hint);
-    m_hint->setGraphicsEffect(fade);
-    m_blink = new QPropertyAnimation(fade, "opacity", this);
-    m_blink->setDuration(4000);
-    m_blink->setKeyValueAt(0, 0.0);
-    m_blink->setKeyValueAt(0.5, 1.0);
-    m_blink->setKeyValueAt(1, 0.0);
-    m_blink->setLoopCount(-1);
+    m_blink = blink(m_hint);
     layout->addWidget(m_hint, QRect(16, 478, 400, 44));
 
     m_picked = new QLabel(this);
@@ -119,11 +97,8 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_load = way("load", 574, "Saved consultation");
     layout->addWidget(ways, QRect(440, 120, 264, 130));
 
-    m_start = new QPushButton(dm.lang_string(337), this);
-    m_start->setObjectName(QStringLiteral("Button1"));
-    m_start->setAutoDefault(false);
+    m_start = glowButton(this, "Button1", dm.lang_string(337));
     m_start->setEnabled(false);
-    addGoldGlow(m_start);
     layout->addWidget(m_start, QRect(440, 270, 264, 44));
     connect(m_start, &QPushButton::clicked, this, &CaseSelectionWindow::Button1Click);
 
@@ -132,10 +107,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_progress->hide();
     layout->addWidget(m_progress, QRect(440, 330, 264, 20));
 
-    auto *stop = new QPushButton(QStringLiteral("STOP"), this);
-    stop->setObjectName(QStringLiteral("Comando17"));
-    stop->setAutoDefault(false);
-    addGoldGlow(stop);
+    QPushButton *stop = glowButton(this, "Comando17", QStringLiteral("STOP"));
     layout->addWidget(stop, QRect(584, 500, 120, 40));
     connect(stop, &QPushButton::clicked, this, &QDialog::accept);
     resize(720, 560);
@@ -146,7 +118,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_picked->clear();
     refreshList();
     m_count->setText(QString::number(m_rows.size()));
-    startHint(true);
+    showBlinking(m_hint, m_blink, true);
 }
 
 void CaseSelectionWindow::showEvent(QShowEvent *event)
@@ -168,15 +140,6 @@ void CaseSelectionWindow::refreshList()
     m_model->setRows(std::move(rows));
 }
 
-void CaseSelectionWindow::startHint(bool on)
-{
-    m_hint->setVisible(on);
-    if (on)
-        m_blink->start();
-    else
-        m_blink->stop();
-}
-
 void CaseSelectionWindow::gridClick(const QModelIndex &index)
 {
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
@@ -195,7 +158,7 @@ void CaseSelectionWindow::radioChanged()
     m_start->setEnabled(true);
     const bool choose = m_choose->isChecked();
     m_grid->setEnabled(choose);
-    startHint(choose);
+    showBlinking(m_hint, m_blink, choose);
     if (choose) {
         m_grid->setFocus();
     } else {
@@ -243,19 +206,7 @@ void CaseSelectionWindow::Button1Click()
 void CaseSelectionWindow::openConsultation()
 {
     ConsultationWindow consultation(m_context, m_record, nullptr);
-    bool built = false;
-    {
-        // The bar moves while the case is entered; clicks and closing wait until it shows.
-        InputHold hold({this});
-        m_progress->setValue(10);
-        m_progress->show();
-        built = consultation.FormCreate([this](int value) {
-            m_progress->setValue(value);
-            QCoreApplication::processEvents();
-        });
-    }
-    m_progress->hide();
-    if (!built)
+    if (!consultation.FormCreate(m_progress, {this}))
         return;
     hide();
     runModal(consultation);
@@ -274,7 +225,7 @@ void CaseSelectionWindow::resetAfterAction()
     m_grid->setEnabled(true);
     refreshList();
     m_grid->setFocus();
-    startHint(true);
+    showBlinking(m_hint, m_blink, true);
 }
 
 bool CaseSelectionWindow::eventFilter(QObject *watched, QEvent *event)

@@ -35,7 +35,6 @@ private:
     void refreshList();
     void radioChanged();
     void gridClick(const QModelIndex &index);
-    void startHint(bool on);
     // Opens the consultation window for a random or loaded case, this window's bar moving.
     void openConsultation();
     // Back to the initial state: the whole list, Choose checked, nothing picked.

@@ -1,12 +1,12 @@
 #include "consult/consultationwindow.h"
 
-#include "app/glow.h"
 #include "app/gridmodel.h"
 #include "app/matchdelegate.h"
 #include "app/modal.h"
 #include "app/scaledlayout.h"
 #include "consult/historywindow.h"
 #include "consult/inputhold.h"
+#include "consult/consultwidgets.h"
 #include "consult/listkeys.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
@@ -14,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -30,9 +29,6 @@
 using zembro::consult::ConsultList;
 
 namespace {
-
-const QColor presentGreen(0xFF008000u);
-const QColor absentRed(0xFFFF0000u);
 
 // The category buttons top to bottom, their lists and their captions.
 struct CategoryButton {
@@ -57,32 +53,6 @@ QString caption(zembro::kb::DataModule &dm, int number, int most = 1000)
     return text;
 }
 
-QTableView *grid(QWidget *parent, const char *name, GridModel *model)
-{
-    auto *view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(true);
-    view->setTextElideMode(Qt::ElideNone);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return view;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    addGoldGlow(b);
-    return b;
-}
-
 } // namespace
 
 ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRecord &record, QWidget *owner)
@@ -100,7 +70,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     setDesignFontSize(known, 15);
     layout->addWidget(known, QRect(16, 12, 484, 24));
     m_enteredModel = new GridModel({QStringLiteral("NRS_NM"), QStringLiteral("PRESENTE")}, this);
-    m_enteredGrid = grid(this, "MyNoHorScrollDBGrid1", m_enteredModel);
+    m_enteredGrid = listGrid(this, "MyNoHorScrollDBGrid1", m_enteredModel);
     m_enteredGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_enteredGrid->setFocusPolicy(Qt::NoFocus);
     m_enteredGrid->horizontalHeader()->setStretchLastSection(false);
@@ -112,7 +82,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_powerModel = new GridModel({QStringLiteral("DIAGNOSE"), QStringLiteral("ARGUMENT"), QStringLiteral("PC"),
                                   QStringLiteral("PE"), QStringLiteral("PC/PE")},
                                  this);
-    m_powerGrid = grid(this, "TMSFMXGrid1", m_powerModel);
+    m_powerGrid = listGrid(this, "TMSFMXGrid1", m_powerModel);
     QHeaderView *powerHeader = m_powerGrid->horizontalHeader();
     powerHeader->setStretchLastSection(false);
     powerHeader->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -166,31 +136,21 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     layout->addWidget(m_diagnosesLabel, QRect(516, 108, 344, 24));
 
     m_listModel = new GridModel({QStringLiteral("SYMPE")}, this);
-    m_listGrid = grid(this, "MyNoHorScrollDBGrid2", m_listModel);
+    m_listGrid = listGrid(this, "MyNoHorScrollDBGrid2", m_listModel);
     m_listGrid->horizontalHeader()->hide();
     m_match = new MatchDelegate(m_listGrid);
     m_listGrid->setItemDelegate(m_match);
     m_listGrid->installEventFilter(this);
     layout->addWidget(m_listGrid, QRect(516, 134, 344, 326));
 
-    m_zoek = new QLabel(this);
-    m_zoek->setObjectName(QStringLiteral("zoek"));
-    setDesignFontSize(m_zoek, 16);
-    m_zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    m_zoek = searchLabel(this);
     layout->addWidget(m_zoek, QRect(516, 466, 344, 26));
 
     m_hint = new QLabel(dm.lang_string(533), this);
     m_hint->setObjectName(QStringLiteral("Label13"));
     m_hint->setWordWrap(true);
     setDesignFontSize(m_hint, 12);
-    auto *fade = new QGraphicsOpacityEffect(m_hint);
-    m_hint->setGraphicsEffect(fade);
-    m_blink = new QPropertyAnimation(fade, "opacity", this);
-    m_blink->setDuration(4000);
-    m_blink->setKeyValueAt(0, 0.0);
-    m_blink->setKeyValueAt(0.5, 1.0);
-    m_blink->setKeyValueAt(1, 0.0);
-    m_blink->setLoopCount(-1);
+    m_blink = blink(m_hint);
     layout->addWidget(m_hint, QRect(516, 494, 344, 44));
 
     auto *budget = new QLabel(QStringLiteral("Budget : EURO"), this);
@@ -206,30 +166,30 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     layout->addWidget(m_panel, QRect(876, 40, 219, 48));
 
     // Cut-off, cluster and lecture information open windows still to come.
-    QPushButton *cutoff = button(this, "Button1", caption(dm, 472));
-    QPushButton *cluster = button(this, "Button2", caption(dm, 425));
-    QPushButton *lecture = button(this, "Button4", caption(dm, 413));
+    QPushButton *cutoff = glowButton(this, "Button1", caption(dm, 472));
+    QPushButton *cluster = glowButton(this, "Button2", caption(dm, 425));
+    QPushButton *lecture = glowButton(this, "Button4", caption(dm, 413));
     int y = 104;
     for (QPushButton *b : {cutoff, cluster, lecture}) {
         b->setEnabled(false);
         layout->addWidget(b, QRect(876, y, 219, 34));
         y += 40;
     }
-    QPushButton *graph = button(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
+    QPushButton *graph = glowButton(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
     graph->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     layout->addWidget(graph, QRect(876, 224, 219, 34));
     connect(graph, &QPushButton::clicked, this, &ConsultationWindow::openGraph);
 
-    m_powerButton = button(this, "Button6", caption(dm, 535));
+    m_powerButton = glowButton(this, "Button6", caption(dm, 535));
     layout->addWidget(m_powerButton, QRect(876, 284, 219, 38));
     connect(m_powerButton, &QPushButton::clicked, this, &ConsultationWindow::Button6Click);
-    m_removeButton = button(this, "Knop38", dm.lang_string(552));
+    m_removeButton = glowButton(this, "Knop38", dm.lang_string(552));
     layout->addWidget(m_removeButton, QRect(876, 330, 219, 34));
     connect(m_removeButton, &QPushButton::clicked, this, &ConsultationWindow::Knop38Click);
-    m_saveButton = button(this, "Button5", dm.lang_string(553));
+    m_saveButton = glowButton(this, "Button5", dm.lang_string(553));
     layout->addWidget(m_saveButton, QRect(876, 370, 219, 34));
     connect(m_saveButton, &QPushButton::clicked, this, &ConsultationWindow::Button5Click);
-    m_stopButton = button(this, "Comando17", QStringLiteral("STOP"));
+    m_stopButton = glowButton(this, "Comando17", QStringLiteral("STOP"));
     layout->addWidget(m_stopButton, QRect(876, 500, 219, 40));
     connect(m_stopButton, &QPushButton::clicked, this, &ConsultationWindow::Comando17Click);
     resize(1111, 571);
@@ -243,8 +203,24 @@ bool ConsultationWindow::FormCreate(const std::function<void(int)> &progress)
     m_removeButton->setEnabled(m_consultation.canRemove());
     m_categories[4]->setChecked(true); // all arguments in detail
     m_listGrid->setFocus();
-    startHint(true);
+    showBlinking(m_hint, m_blink, true);
     return true;
+}
+
+bool ConsultationWindow::FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers)
+{
+    bool built = false;
+    {
+        InputHold hold(callers);
+        callerBar->setValue(10);
+        callerBar->show();
+        built = FormCreate([callerBar](int value) {
+            callerBar->setValue(value);
+            QCoreApplication::processEvents();
+        });
+    }
+    callerBar->hide();
+    return built;
 }
 
 void ConsultationWindow::GroupBox1Clic()
@@ -257,7 +233,7 @@ void ConsultationWindow::GroupBox1Clic()
     m_diagnosesLabel->setVisible(diagnoses);
     refreshList();
     m_listGrid->setFocus();
-    startHint(!m_powerView);
+    showBlinking(m_hint, m_blink, !m_powerView);
 }
 
 void ConsultationWindow::refreshList()
@@ -279,7 +255,7 @@ void ConsultationWindow::refreshEntered()
 {
     std::vector<GridModel::Row> rows;
     for (const auto &e : m_consultation.engine().enteredArguments())
-        rows.push_back({GridModel::Cell{e.name, e.present ? presentGreen : absentRed, {}, Qt::AlignLeft | Qt::AlignVCenter},
+        rows.push_back({GridModel::Cell{e.name, e.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter},
                         GridModel::Cell{e.present ? -1 : 0, {}, {}, Qt::AlignRight | Qt::AlignVCenter}});
     m_enteredModel->setRows(std::move(rows));
     m_removeButton->setEnabled(m_consultation.canRemove());
@@ -294,19 +270,10 @@ void ConsultationWindow::refreshPowerTable()
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
                         GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{p.pc, presentGreen, {}, right}, GridModel::Cell{p.pe, absentRed, {}, right},
+                        GridModel::Cell{p.pc, presentGreen(), {}, right}, GridModel::Cell{p.pe, absentRed(), {}, right},
                         GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
     }
     m_powerModel->setRows(std::move(rows));
-}
-
-void ConsultationWindow::startHint(bool on)
-{
-    m_hint->setVisible(on);
-    if (on)
-        m_blink->start();
-    else
-        m_blink->stop();
 }
 
 void ConsultationWindow::setPowerView(bool on)
@@ -317,7 +284,7 @@ void ConsultationWindow::setPowerView(bool on)
     m_powerButton->setText(caption(m_context.dm, on ? 557 : 535));
     for (QPushButton *b : {m_stopButton, m_saveButton, m_removeButton})
         b->setVisible(!on);
-    startHint(!on);
+    showBlinking(m_hint, m_blink, !on);
     (on ? m_powerGrid : m_listGrid)->setFocus();
 }
 
@@ -329,7 +296,7 @@ void ConsultationWindow::Button6Click()
         setPowerView(false);
         return;
     }
-    startHint(false);
+    showBlinking(m_hint, m_blink, false);
     m_powerView = true;
     if (m_consultation.engine().powerStale()) {
         // Window events run while the table is built so that its bar moves; input waits.
@@ -355,10 +322,10 @@ void ConsultationWindow::Knop38Click()
 {
     if (m_building)
         return;
-    startHint(false);
+    showBlinking(m_hint, m_blink, false);
     m_consultation.removeLast();
     m_listGrid->setFocus();
-    startHint(true);
+    showBlinking(m_hint, m_blink, true);
 }
 
 void ConsultationWindow::Button5Click()

@@ -5,6 +5,7 @@
 #include "consult/consultlist.h"
 
 #include <QDialog>
+#include <QList>
 #include <array>
 #include <functional>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     // The creation: enters the case while progress gets 10 to 70 (the caller's bar). False,
     // after the data layer's report, when the case could not be entered: nothing is shown.
     bool FormCreate(const std::function<void(int)> &progress);
+    // The same with the caller's bar moving (repainted as it goes) and the callers taking no
+    // clicks, keys or close requests until it is done; the bar is hidden again.
+    bool FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers);
 
     void Knop38Click();
     void Button5Click();
@@ -47,7 +51,6 @@ private:
     void refreshList();
     void refreshEntered();
     void refreshPowerTable();
-    void startHint(bool on);
     void openGraph();
     void setPowerView(bool on);
 

@@ -1,16 +1,14 @@
 #include "consult/consultstartwindow.h"
 
-#include "app/glow.h"
 #include "app/gridmodel.h"
 #include "app/modal.h"
 #include "app/scaledlayout.h"
 #include "consult/consultationwindow.h"
-#include "consult/inputhold.h"
+#include "consult/consultwidgets.h"
 #include "kb/datamodule.h"
 #include "kb/usermessages.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,20 +29,9 @@ const int courseCaptions[4] = {217, 422, 423, 424};
 
 QTableView *startGrid(QWidget *parent, const char *name, GridModel *model)
 {
-    auto *view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->verticalHeader()->hide();
+    QTableView *view = listGrid(parent, name, model);
     view->horizontalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(true);
-    view->setTextElideMode(Qt::ElideNone);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return view;
 }
 
@@ -114,16 +101,10 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
     m_progress->hide();
     layout->addWidget(m_progress, QRect(16, 470, 396, 20));
 
-    auto *start = new QPushButton(dm.lang_string(417), this);
-    start->setObjectName(QStringLiteral("command9"));
-    start->setAutoDefault(false);
-    addGoldGlow(start);
+    QPushButton *start = glowButton(this, "command9", dm.lang_string(417));
     layout->addWidget(start, QRect(428, 500, 200, 40));
     connect(start, &QPushButton::clicked, this, &ConsultStartWindow::command9Click);
-    auto *stop = new QPushButton(dm.lang_string(233), this);
-    stop->setObjectName(QStringLiteral("Comando17"));
-    stop->setAutoDefault(false);
-    addGoldGlow(stop);
+    QPushButton *stop = glowButton(this, "Comando17", dm.lang_string(233));
     layout->addWidget(stop, QRect(716, 500, 128, 40));
     connect(stop, &QPushButton::clicked, this, &ConsultStartWindow::Comando17Click);
     resize(860, 560);
@@ -212,19 +193,7 @@ void ConsultStartWindow::command9Click()
     consult::presentCase(dm, m_record, m_first.name, m_second.name);
     {
         ConsultationWindow consultation(m_context, m_record, nullptr);
-        bool built = false;
-        {
-            // The bar moves while the case is entered; this window and its caller take no input.
-            InputHold hold({this, parentWidget()});
-            m_progress->setValue(10);
-            m_progress->show();
-            built = consultation.FormCreate([this](int value) {
-                m_progress->setValue(value);
-                QCoreApplication::processEvents();
-            });
-        }
-        m_progress->hide();
-        if (built) {
+        if (consultation.FormCreate(m_progress, {this, parentWidget()})) {
             hide();
             if (parentWidget())
                 parentWidget()->hide();

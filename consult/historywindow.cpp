@@ -1,8 +1,8 @@
 #include "consult/historywindow.h"
 
-#include "app/glow.h"
 #include "app/gridmodel.h"
 #include "app/scaledlayout.h"
+#include "consult/consultwidgets.h"
 #include "consult/history.h"
 #include "kb/datamodule.h"
 
@@ -11,11 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-
-namespace {
-const QColor presentGreen(0xFF008000u);
-const QColor absentRed(0xFFFF0000u);
-} // namespace
 
 HistoryWindow::HistoryWindow(Context &context, int nrz, QWidget *owner)
     : QDialog(owner), m_context(context), m_nrz(nrz)
@@ -64,10 +59,7 @@ HistoryWindow::HistoryWindow(Context &context, int nrz, QWidget *owner)
     layout->addWidget(m_grid, QRect(24, 128, 854, 348));
 
     const QString close = dm.lang_string(233);
-    auto *button = new QPushButton(close.isEmpty() ? QStringLiteral("CLOSE") : close, this);
-    button->setObjectName(QStringLiteral("Button2"));
-    button->setAutoDefault(false);
-    addGoldGlow(button);
+    QPushButton *button = glowButton(this, "Button2", close.isEmpty() ? QStringLiteral("CLOSE") : close);
     layout->addWidget(button, QRect(754, 492, 124, 36));
     connect(button, &QPushButton::clicked, this, &QDialog::accept);
     resize(902, 544);
@@ -92,7 +84,7 @@ void HistoryWindow::FormActivate()
         QPixmap picture;
         picture.loadFromData(r.picture);
         // Colours from the row's own presence, never from a lookup by name.
-        rows.push_back({GridModel::Cell{r.name, r.present ? presentGreen : absentRed, {}, Qt::AlignLeft | Qt::AlignVCenter},
+        rows.push_back({GridModel::Cell{r.name, r.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter},
                         GridModel::Cell{r.plusmin + QLatin1Char(' ') + r.klas.trimmed(), {}, picture,
                                         Qt::AlignLeft | Qt::AlignVCenter}});
     }
