@@ -31,8 +31,7 @@ struct ConsultBase {
     consult::CaseRecord chosen;
     QString saved59;
 
-    explicit ConsultBase(const QString &source)
-    {
+    explicit ConsultBase(const QString &source) {
         const QString path = dir.filePath(QStringLiteral("ZEMBRO_VII.IB"));
         QFile::copy(source, path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -59,7 +58,8 @@ struct ConsultBase {
             if (std::find(used.begin(), used.end(), nrs) != used.end() || rows.size() == 59)
                 return;
             used.push_back(nrs);
-            rows.push_back({static_cast<int>(rows.size()) + 1, nrs, present ? -1 : 0, 0, QStringLiteral("name")});
+            rows.push_back(
+                {static_cast<int>(rows.size()) + 1, nrs, present ? -1 : 0, 0, QStringLiteral("name")});
         };
         add(chosen.case_patient, true);
         if (chosen.case_course != consult::acute)
@@ -73,8 +73,7 @@ struct ConsultBase {
         file.open(QIODevice::WriteOnly);
         consult::writeSavedRows(file, rows);
     }
-    void check(benchmark::State &state)
-    {
+    void check(benchmark::State &state) {
         if (!messages.databaseErrors().isEmpty())
             state.SkipWithError(messages.databaseErrors().first().toStdString().c_str());
     }
@@ -82,8 +81,7 @@ struct ConsultBase {
 
 std::map<std::string, std::unique_ptr<ConsultBase>> bases;
 
-void consultationStart(benchmark::State &state, ConsultBase *base)
-{
+void consultationStart(benchmark::State &state, ConsultBase *base) {
     consult::CaseRecord record = base->chosen;
     for (auto _ : state) {
         consult::Consultation consultation(base->run, record);
@@ -92,8 +90,7 @@ void consultationStart(benchmark::State &state, ConsultBase *base)
     base->check(state);
 }
 
-void replay59(benchmark::State &state, ConsultBase *base)
-{
+void replay59(benchmark::State &state, ConsultBase *base) {
     consult::CaseRecord record;
     consult::CaseSelection(base->run, record).load(base->saved59);
     for (auto _ : state) {
@@ -105,8 +102,7 @@ void replay59(benchmark::State &state, ConsultBase *base)
     base->check(state);
 }
 
-void history59(benchmark::State &state, ConsultBase *base)
-{
+void history59(benchmark::State &state, ConsultBase *base) {
     consult::CaseRecord record;
     consult::CaseSelection(base->run, record).load(base->saved59);
     consult::Consultation(base->run, record).start();
@@ -118,8 +114,7 @@ void history59(benchmark::State &state, ConsultBase *base)
 
 } // namespace
 
-void registerConsultationBenchmarks(const std::string &name, const QString &file)
-{
+void registerConsultationBenchmarks(const std::string &name, const QString &file) {
     ConsultBase *base = (bases[name] = std::make_unique<ConsultBase>(file)).get();
     const auto add = [&](const char *what, auto fn) {
         benchmark::RegisterBenchmark((std::string(what) + "/" + name).c_str(), fn, base)

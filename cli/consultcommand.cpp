@@ -35,17 +35,15 @@ struct Options {
     QStringList actions;
 };
 
-std::optional<int> number(const QString &word)
-{
+std::optional<int> number(const QString &word) {
     bool ok = false;
     const int value = word.toInt(&ok);
     return ok && !word.startsWith(QLatin1Char('+')) && word.trimmed() == word ? std::optional<int>(value)
-                                                                             : std::nullopt;
+                                                                              : std::nullopt;
 }
 
 // Reads the options and the actions; nullopt (with the reason) on a usage error.
-std::optional<Options> parse(const QStringList &words, QString &why)
-{
+std::optional<Options> parse(const QStringList &words, QString &why) {
     Options o;
     qsizetype i = 0;
     const auto value = [&](const QString &option) -> std::optional<QString> {
@@ -157,8 +155,7 @@ std::optional<Options> parse(const QStringList &words, QString &why)
 
 // Whether the start window would offer this case for the level: the case list holds the
 // disease, and patient, course and the two arguments are among its choices.
-std::optional<QString> notOffered(kb::DataModule &dm, consult::CaseList &list, const Options &o)
-{
+std::optional<QString> notOffered(kb::DataModule &dm, consult::CaseList &list, const Options &o) {
     const int nrz = *o.hidden;
     if (!list.offers(nrz))
         return S("diagnosis ") + kb::N(nrz) + S(" is not in the case list of this level and region");
@@ -179,7 +176,9 @@ std::optional<QString> notOffered(kb::DataModule &dm, consult::CaseList &list, c
     return std::nullopt;
 }
 
-QString name(kb::DataModule &dm, int nrs) { return dm.get_string(S("select sympe from sym where nrs=") + kb::N(nrs)); }
+QString name(kb::DataModule &dm, int nrs) {
+    return dm.get_string(S("select sympe from sym where nrs=") + kb::N(nrs));
+}
 
 struct Report {
     int hidden = 0;
@@ -191,8 +190,7 @@ struct Report {
     std::optional<QString> saved;
 };
 
-QJsonArray events(const kb::RecordingMessages &messages)
-{
+QJsonArray events(const kb::RecordingMessages &messages) {
     QJsonArray out;
     for (const auto &e : messages.entries()) {
         if (e.kind == kb::RecordingMessages::Kind::DatabaseError)
@@ -206,37 +204,44 @@ QJsonArray events(const kb::RecordingMessages &messages)
     return out;
 }
 
-void readState(kb::DataModule &dm, const QString &level, Report &report)
-{
-    dm.forEachRow(S("select numero, nrs, presente, nrs_nm from sintomis order by numero"), [&](const kb::Statement &r) {
-        report.sintomis.append(QJsonObject{{"numero", r.columnInt(0)},
-                                           {"nrs", r.columnInt(1)},
-                                           {"presente", r.columnInt(2)},
-                                           {"nrs_nm", QString::fromStdString(r.columnText(3))}});
-    });
-    dm.forEachRow(S("select buget, bef, numcon, dintel, dnotintel, sg, intimcor, intimnotcor, diagcor, sb from "
-                    "imputdatabv where upper(categ)=") +
-                      kb::quoted(level.toUpper()),
-                  [&](const kb::Statement &r) {
-                      const char *names[] = {"buget", "bef", "numcon", "dintel", "dnotintel",
-                                             "sg", "intimcor", "intimnotcor", "diagcor", "sb"};
-                      for (int c = 0; c < 10; ++c)
-                          report.imputdatabv.insert(QString::fromLatin1(names[c]),
-                                                    c < 2 ? QJsonValue(r.columnDouble(c)) : QJsonValue(r.columnInt(c)));
-                  });
+void readState(kb::DataModule &dm, const QString &level, Report &report) {
+    dm.forEachRow(
+        S("select numero, nrs, presente, nrs_nm from sintomis order by numero"), [&](const kb::Statement &r) {
+            report.sintomis.append(QJsonObject{{"numero", r.columnInt(0)},
+                                               {"nrs", r.columnInt(1)},
+                                               {"presente", r.columnInt(2)},
+                                               {"nrs_nm", QString::fromStdString(r.columnText(3))}});
+        });
+    dm.forEachRow(
+        S("select buget, bef, numcon, dintel, dnotintel, sg, intimcor, intimnotcor, diagcor, sb from "
+          "imputdatabv where upper(categ)=") +
+            kb::quoted(level.toUpper()),
+        [&](const kb::Statement &r) {
+            const char *names[] = {"buget", "bef",      "numcon",      "dintel",  "dnotintel",
+                                   "sg",    "intimcor", "intimnotcor", "diagcor", "sb"};
+            for (int c = 0; c < 10; ++c)
+                report.imputdatabv.insert(QString::fromLatin1(names[c]),
+                                          c < 2 ? QJsonValue(r.columnDouble(c)) : QJsonValue(r.columnInt(c)));
+        });
 }
 
-QString toJson(const Report &report)
-{
-    QJsonObject root{{"hidden", report.hidden},       {"fixed_count", report.fixedCount},
-                     {"events", report.events},       {"sintomis", report.sintomis},
+QString toJson(const Report &report) {
+    QJsonObject root{{"hidden", report.hidden},
+                     {"fixed_count", report.fixedCount},
+                     {"events", report.events},
+                     {"sintomis", report.sintomis},
                      {"imputdatabv", report.imputdatabv}};
     if (report.history) {
         QJsonArray rows;
         for (const auto &r : report.history->rows)
-            rows.append(QJsonObject{{"numero", r.numero},   {"nrs", r.nrs},         {"nrs_nm", r.name},
-                                    {"presente", r.present ? -1 : 0}, {"lr", r.lr},  {"klas", r.klas},
-                                    {"ref", r.ref},         {"plusmin", r.plusmin}});
+            rows.append(QJsonObject{{"numero", r.numero},
+                                    {"nrs", r.nrs},
+                                    {"nrs_nm", r.name},
+                                    {"presente", r.present ? -1 : 0},
+                                    {"lr", r.lr},
+                                    {"klas", r.klas},
+                                    {"ref", r.ref},
+                                    {"plusmin", r.plusmin}});
         root.insert(S("history"), rows);
         root.insert(S("history_percent"), report.history->percent);
     } else {
@@ -247,8 +252,7 @@ QString toJson(const Report &report)
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
-QString toText(const Report &report)
-{
+QString toText(const Report &report) {
     QString out = S("Hidden diagnosis: ") + kb::N(report.hidden) + S("\nStart entries kept: ") +
                   kb::N(report.fixedCount) + S("\nMessages:\n");
     for (const QJsonValue &e : report.events) {
@@ -267,12 +271,17 @@ QString toText(const Report &report)
                    .arg(o[S("nrs")].toInt())
                    .arg(o[S("nrs_nm")].toString());
     }
-    out += S("Budget: ") + QString::number(report.imputdatabv[S("buget")].toDouble()) + S(" units, consultations: ") +
-           kb::N(report.imputdatabv[S("numcon")].toInt()) + QLatin1Char('\n');
+    out += S("Budget: ") + QString::number(report.imputdatabv[S("buget")].toDouble()) +
+           S(" units, consultations: ") + kb::N(report.imputdatabv[S("numcon")].toInt()) + QLatin1Char('\n');
     if (report.history) {
-        out += S("History (") + report.history->disease + S(", ") + report.history->percentText.trimmed() + S("):\n");
+        out += S("History (") + report.history->disease + S(", ") + report.history->percentText.trimmed() +
+               S("):\n");
         for (const auto &r : report.history->rows)
-            out += QStringLiteral("  %1. %2 %3  LR %4  %5\n").arg(r.numero).arg(r.plusmin, r.name).arg(r.lr).arg(r.klas.trimmed());
+            out += QStringLiteral("  %1. %2 %3  LR %4  %5\n")
+                       .arg(r.numero)
+                       .arg(r.plusmin, r.name)
+                       .arg(r.lr)
+                       .arg(r.klas.trimmed());
     }
     if (report.saved)
         out += S("Saved: ") + *report.saved + QLatin1Char('\n');
@@ -282,8 +291,7 @@ QString toText(const Report &report)
 } // namespace
 
 int runConsult(const QStringList &words, const QString &kbPath, Streams io,
-               const std::function<int(const QString &)> &usage)
-{
+               const std::function<int(const QString &)> &usage) {
     QString why;
     const std::optional<Options> options = parse(words, why);
     if (!options)

@@ -15,8 +15,7 @@ struct OpenKb {
     kb::RunState run{messages};
     kb::ProcessLock lock;
 
-    std::optional<QString> open(const QString &path)
-    {
+    std::optional<QString> open(const QString &path) {
         run.setFolder(QFileInfo(path).absolutePath());
         return shell::openKnowledgeBase(run.dm(), path, lock);
     }

@@ -12,8 +12,7 @@ namespace zembro::consult {
 using kb::N;
 using kb::S;
 
-QString amountText(double value)
-{
+QString amountText(double value) {
     if (value == 0 || !std::isfinite(value))
         return value == 0 ? S("0") : QString::number(value);
     // 15 significant digits written out in full, then the zeros that carry nothing dropped.
@@ -30,24 +29,23 @@ QString amountText(double value)
 
 Budget::Budget(kb::DataModule &dm, kb::Settings &settings) : m_dm(dm), m_settings(settings) {}
 
-QString Budget::levelRow() const { return S(" where upper(Categ)=") + kb::quoted(m_settings.user_level.toUpper()); }
+QString Budget::levelRow() const {
+    return S(" where upper(Categ)=") + kb::quoted(m_settings.user_level.toUpper());
+}
 
-void Budget::credit()
-{
+void Budget::credit() {
     m_settings.budget = 100;
     m_dm.runsql(S("UPDATE imputdatabv SET Buget=buget+") + kb::fixed(m_settings.budget, 2, 5) +
                 S(", numcon=numcon+1") + levelRow());
 }
 
-void Budget::read()
-{
+void Budget::read() {
     m_settings.budget = m_dm.get_float(S("SELECT buget FROM imputdatabv") + levelRow());
     m_settings.bef = m_dm.get_float(S("SELECT bef FROM imputdatabv") + levelRow());
     m_panel = amountText(m_settings.budget * m_settings.price_factor * m_settings.bef);
 }
 
-bool Budget::no_cost(int nrs)
-{
+bool Budget::no_cost(int nrs) {
     const double cost = m_dm.get_float(S("SELECT cost FROM SYM where nrs=") + N(nrs));
     if (cost <= 0)
         return false;

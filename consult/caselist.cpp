@@ -9,8 +9,7 @@ namespace zembro::consult {
 
 using kb::S;
 
-engine::ListStatement caseListStatement(const kb::Settings &settings)
-{
+engine::ListStatement caseListStatement(const kb::Settings &settings) {
     engine::ListStatement statement;
     if (settings.p_str == S("P_GP"))
         statement.base = S("SELECT nrz, zieke FROM diag WHERE Startup_GP=1");
@@ -25,17 +24,17 @@ engine::ListStatement caseListStatement(const kb::Settings &settings)
 }
 
 CaseList::CaseList(kb::DataModule &dm, const kb::Settings &settings)
-    : m_dm(dm), m_search(dm, S("DIAG"), S("zieke"), S("diag_sortnr"))
-{
+    : m_dm(dm), m_search(dm, S("DIAG"), S("zieke"), S("diag_sortnr")) {
     engine::ListStatement statement = caseListStatement(settings);
     m_dm.recreate_view(S("work_view2"), QString(), statement.base);
     m_search.setStatement(std::move(statement));
 }
 
-QString CaseList::listQuery() const { return m_search.statement().base + S(" ORDER BY ") + m_search.statement().order; }
+QString CaseList::listQuery() const {
+    return m_search.statement().base + S(" ORDER BY ") + m_search.statement().order;
+}
 
-bool CaseList::type(const QString &letters)
-{
+bool CaseList::type(const QString &letters) {
     if (!m_search.type(letters))
         return false;
     // A name outside the list may hold the letters: they narrow nothing the list shows.
@@ -48,21 +47,24 @@ bool CaseList::type(const QString &letters)
     return false;
 }
 
-std::vector<DiagnosisItem> CaseList::read(const QString &sql)
-{
+std::vector<DiagnosisItem> CaseList::read(const QString &sql) {
     std::vector<DiagnosisItem> out;
     m_dm.forEachRow(
-        sql, [&](const kb::Statement &r) { out.push_back({r.columnInt(0), QString::fromStdString(r.columnText(1))}); },
+        sql,
+        [&](const kb::Statement &r) {
+            out.push_back({r.columnInt(0), QString::fromStdString(r.columnText(1))});
+        },
         " open error, with message : ");
     return out;
 }
 
-std::vector<DiagnosisItem> CaseList::rows() { return read(m_search.shown()); }
+std::vector<DiagnosisItem> CaseList::rows() {
+    return read(m_search.shown());
+}
 
-bool CaseList::offers(int nrz)
-{
-    return m_dm.get_integer(S("select count(*) from (") + m_search.statement().base + S(") where nrz=") + kb::N(nrz)) >
-           0;
+bool CaseList::offers(int nrz) {
+    return m_dm.get_integer(S("select count(*) from (") + m_search.statement().base + S(") where nrz=") +
+                            kb::N(nrz)) > 0;
 }
 
 } // namespace zembro::consult

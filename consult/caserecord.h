@@ -10,16 +10,14 @@ inline constexpr int acute = 0, subacute = 112, recurrent = 104, chronic = 8;
 inline constexpr std::array<int, 4> patientKinds{adultMan, adultWoman, child, baby};
 inline constexpr std::array<int, 3> courseArguments{subacute, recurrent, chronic};
 
-inline bool isPatientKind(int nrs)
-{
+inline bool isPatientKind(int nrs) {
     for (int p : patientKinds)
         if (p == nrs)
             return true;
     return false;
 }
 
-inline bool isCourse(int nrs)
-{
+inline bool isCourse(int nrs) {
     for (int c : courseArguments)
         if (c == nrs)
             return true;

@@ -16,23 +16,20 @@ using kb::N;
 using kb::S;
 
 CaseSelection::CaseSelection(kb::RunState &run, CaseRecord &record)
-    : m_run(run), m_record(record), m_list(run.dm(), run.settings())
-{
-}
+    : m_run(run), m_record(record), m_list(run.dm(), run.settings()) {}
 
-bool CaseSelection::drawRandom()
-{
+bool CaseSelection::drawRandom() {
     m_record.case_mode = S("random");
     kb::DataModule &dm = m_run.dm();
     const int nrz = draw_random_disease(dm, m_list.listQuery(), m_run.random());
     return nrz != 0 && draw_random_case(dm, nrz, m_run.random(), m_record);
 }
 
-bool CaseSelection::load(const QString &path)
-{
+bool CaseSelection::load(const QString &path) {
     kb::DataModule &dm = m_run.dm();
     const auto refuse = [&](const QString &why) {
-        dm.messages().ok(S("The consultation ") + QFileInfo(path).fileName() + S(" cannot be loaded: ") + why + S("."));
+        dm.messages().ok(S("The consultation ") + QFileInfo(path).fileName() + S(" cannot be loaded: ") +
+                         why + S("."));
         return false;
     };
     const std::optional<int> nrz = diagnosisOfFileName(path);
@@ -57,8 +54,9 @@ bool CaseSelection::load(const QString &path)
         if (dm.TableExists(S("SINTOMIS2")))
             dm.runsql(S("delete from SINTOMIS2"));
         else
-            dm.runsql(S("CREATE TABLE SINTOMIS2 (NUMERO INTEGER,NRS INTEGER,PRESENTE SMALLINT NOT NULL,MAYUNI "
-                        "SMALLINT NOT NULL,NRS_NM VARCHAR(50))"));
+            dm.runsql(
+                S("CREATE TABLE SINTOMIS2 (NUMERO INTEGER,NRS INTEGER,PRESENTE SMALLINT NOT NULL,MAYUNI "
+                  "SMALLINT NOT NULL,NRS_NM VARCHAR(50))"));
         dm.runsql(S("insert into SINTOMIS2 ( NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) VALUES (?,?,?,?,?)"),
                   static_cast<int>(rows.size()), [&](kb::Statement &s, int i) {
                       const SavedRow &row = rows[static_cast<size_t>(i)];
@@ -78,8 +76,7 @@ bool CaseSelection::load(const QString &path)
     return true;
 }
 
-void CaseSelection::finish()
-{
+void CaseSelection::finish() {
     m_record.case_loaded = false;
     m_list.reset();
 }

@@ -26,8 +26,7 @@
 #include <QVBoxLayout>
 
 CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
-    : QDialog(owner), m_context(context), m_selection(context.run, m_record)
-{
+    : QDialog(owner), m_context(context), m_selection(context.run, m_record) {
     zembro::kb::DataModule &dm = context.dm;
     setObjectName(QStringLiteral("choose_diag_f"));
     setWindowTitle(dm.lang_string(286));
@@ -61,9 +60,10 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_zoek = searchLabel(this);
     layout->addWidget(m_zoek, QRect(16, 450, 400, 26));
 
-    m_hint = new QLabel(dm.lang_string2(581, QStringLiteral("Type some letters for quick searching - correct with "
-                                                               "BckSpc or Esc")),
-                        this);
+    m_hint =
+        new QLabel(dm.lang_string2(581, QStringLiteral("Type some letters for quick searching - correct with "
+                                                       "BckSpc or Esc")),
+                   this);
     m_hint->setObjectName(QStringLiteral("Label13"));
     m_hint->setWordWrap(true);
     setDesignFontSize(m_hint, 12);
@@ -121,14 +121,12 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     showBlinking(m_hint, m_blink, true);
 }
 
-void CaseSelectionWindow::showEvent(QShowEvent *event)
-{
+void CaseSelectionWindow::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     m_grid->setFocus();
 }
 
-void CaseSelectionWindow::refreshList()
-{
+void CaseSelectionWindow::refreshList() {
     zembro::consult::CaseList &list = m_selection.list();
     m_rows = list.rows();
     std::vector<GridModel::Row> rows;
@@ -140,8 +138,7 @@ void CaseSelectionWindow::refreshList()
     m_model->setRows(std::move(rows));
 }
 
-void CaseSelectionWindow::gridClick(const QModelIndex &index)
-{
+void CaseSelectionWindow::gridClick(const QModelIndex &index) {
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return;
     m_picked->setText(m_rows[static_cast<size_t>(index.row())].name);
@@ -153,8 +150,7 @@ void CaseSelectionWindow::gridClick(const QModelIndex &index)
     m_start->setEnabled(true);
 }
 
-void CaseSelectionWindow::radioChanged()
-{
+void CaseSelectionWindow::radioChanged() {
     m_start->setEnabled(true);
     const bool choose = m_choose->isChecked();
     m_grid->setEnabled(choose);
@@ -167,8 +163,7 @@ void CaseSelectionWindow::radioChanged()
     }
 }
 
-void CaseSelectionWindow::Button1Click()
-{
+void CaseSelectionWindow::Button1Click() {
     if (m_choose->isChecked()) {
         // The current row, or the first when none was picked; nothing on an empty list.
         if (m_rows.empty())
@@ -203,8 +198,7 @@ void CaseSelectionWindow::Button1Click()
     resetAfterAction();
 }
 
-void CaseSelectionWindow::openConsultation()
-{
+void CaseSelectionWindow::openConsultation() {
     ConsultationWindow consultation(m_context, m_record, nullptr);
     if (!consultation.FormCreate(m_progress, {this}))
         return;
@@ -212,8 +206,7 @@ void CaseSelectionWindow::openConsultation()
     runModal(consultation);
 }
 
-void CaseSelectionWindow::resetAfterAction()
-{
+void CaseSelectionWindow::resetAfterAction() {
     show();
     m_selection.finish();
     m_choose->setChecked(true);
@@ -228,8 +221,7 @@ void CaseSelectionWindow::resetAfterAction()
     showBlinking(m_hint, m_blink, true);
 }
 
-bool CaseSelectionWindow::eventFilter(QObject *watched, QEvent *event)
-{
+bool CaseSelectionWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_grid) {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
@@ -256,8 +248,7 @@ bool CaseSelectionWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CaseSelectionWindow::reject()
-{
+void CaseSelectionWindow::reject() {
     // Escape belongs to the quick search; the window closes with STOP or its close box.
     if (m_grid->hasFocus())
         return;

@@ -16,8 +16,7 @@ using kb::S;
 
 namespace {
 
-engine::EngineOptions consultationOptions(kb::RunState &run)
-{
+engine::EngineOptions consultationOptions(kb::RunState &run) {
     engine::EngineOptions options;
     options.emptiesProbabilita = false;
     options.duplicateText = S("Argument already exists");
@@ -29,21 +28,18 @@ engine::EngineOptions consultationOptions(kb::RunState &run)
 
 Consultation::Consultation(kb::RunState &run, CaseRecord &record)
     : m_run(run), m_record(record), m_engine(run.dm(), run.settings(), consultationOptions(run)),
-      m_budget(run.dm(), run.settings())
-{
+      m_budget(run.dm(), run.settings()) {
     connect(&m_engine, &engine::BayesEngine::caseChanged, this, &Consultation::changed);
 }
 
-engine::EntryResult Consultation::enter(int nrs, bool present)
-{
+engine::EntryResult Consultation::enter(int nrs, bool present) {
     engine::EngineOptions &options = m_engine.options();
     options.relationChecks = m_record.case_mode.isEmpty();
     options.updateMessages = m_record.case_mode.isEmpty() && !m_record.case_loaded;
     return m_engine.add_argument_in_SINTOMIS_and_prob(nrs, present);
 }
 
-bool Consultation::start(const std::function<void(int)> &progress)
-{
+bool Consultation::start(const std::function<void(int)> &progress) {
     const auto step = [&](int value) {
         if (progress)
             progress(value);
@@ -78,8 +74,7 @@ bool Consultation::start(const std::function<void(int)> &progress)
     return held;
 }
 
-void Consultation::enterStart()
-{
+void Consultation::enterStart() {
     enter(m_record.case_patient, true);
     if (m_record.case_course != acute)
         enter(m_record.case_course, true);
@@ -88,8 +83,7 @@ void Consultation::enterStart()
     m_fixedCount = m_engine.stepCount();
 }
 
-void Consultation::replaySaved()
-{
+void Consultation::replaySaved() {
     struct Row {
         int numero;
         int nrs;
@@ -117,10 +111,11 @@ void Consultation::replaySaved()
         enter(rows[next].nrs, rows[next].present);
 }
 
-bool Consultation::canRemove() { return m_engine.stepCount() > m_fixedCount; }
+bool Consultation::canRemove() {
+    return m_engine.stepCount() > m_fixedCount;
+}
 
-bool Consultation::removeLast()
-{
+bool Consultation::removeLast() {
     if (!canRemove())
         return false;
     kb::DataModule &dm = m_run.dm();
@@ -132,19 +127,20 @@ bool Consultation::removeLast()
         // DIAGNOSID: the diagnoses that have every argument still entered present.
         dm.runsql(S("delete from DIAGnosid"));
         dm.runsql(S("update assocdata set selection=0"));
-        dm.runsql(S("update assocdata set selection=-1 where nrs in (select nrs from SINTOMIS where presente=-1)"));
+        dm.runsql(
+            S("update assocdata set selection=-1 where nrs in (select nrs from SINTOMIS where presente=-1)"));
         const int present = dm.get_integer(S("select count( * ) from SINTOMIS where presente=-1"));
-        dm.runsql(S("insert into diagnosid select assocdata.nrz from assocdata INNER JOIN DIAG ON assocdata.NRZ = "
-                    "DIAG.NRZ where selection=-1 group by assocdata.nrz having count(assocdata.nrz)=") +
-                  N(present));
+        dm.runsql(
+            S("insert into diagnosid select assocdata.nrz from assocdata INNER JOIN DIAG ON assocdata.NRZ = "
+              "DIAG.NRZ where selection=-1 group by assocdata.nrz having count(assocdata.nrz)=") +
+            N(present));
     });
     // The engine announced the removal inside the transaction; say again how it ended.
     emit changed();
     return held;
 }
 
-std::optional<QString> Consultation::save(const QString &folder, QTime time)
-{
+std::optional<QString> Consultation::save(const QString &folder, QTime time) {
     kb::DataModule &dm = m_run.dm();
     std::vector<SavedRow> rows;
     dm.forEachRow(S("select nrs_nm,presente,mayuni,nrs,numero from SINTOMIS order by numero"),
@@ -165,6 +161,8 @@ std::optional<QString> Consultation::save(const QString &folder, QTime time)
     return path;
 }
 
-bool Consultation::askForHistory() { return m_run.dm().messages().yesNoNumbered(488, m_run.dm().lang_string(488)); }
+bool Consultation::askForHistory() {
+    return m_run.dm().messages().yesNoNumbered(488, m_run.dm().lang_string(488));
+}
 
 } // namespace zembro::consult

@@ -4,9 +4,9 @@
 #include "app/matchdelegate.h"
 #include "app/modal.h"
 #include "app/scaledlayout.h"
+#include "consult/consultwidgets.h"
 #include "consult/historywindow.h"
 #include "consult/inputhold.h"
-#include "consult/consultwidgets.h"
 #include "consult/listkeys.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
@@ -36,14 +36,14 @@ struct CategoryButton {
     int caption;
 };
 const CategoryButton categoryButtons[6] = {
-    {ConsultList::History, 47},    {ConsultList::Laboratory, 49},  {ConsultList::Examination, 48},
-    {ConsultList::Imaging, 50},    {ConsultList::AllInDetail, 51}, {ConsultList::Diagnoses, 52},
+    {ConsultList::History, 47}, {ConsultList::Laboratory, 49},  {ConsultList::Examination, 48},
+    {ConsultList::Imaging, 50}, {ConsultList::AllInDetail, 51}, {ConsultList::Diagnoses, 52},
 };
 
 // A caption without its accelerator marks: all of them, or at most `most`.
-QString caption(zembro::kb::DataModule &dm, int number, int most = 1000)
-{
-    QString text = dm.get_string(QStringLiteral("select messag from sstring where number=") + QString::number(number));
+QString caption(zembro::kb::DataModule &dm, int number, int most = 1000) {
+    QString text =
+        dm.get_string(QStringLiteral("select messag from sstring where number=") + QString::number(number));
     for (int removed = 0; removed < most; ++removed) {
         const qsizetype amp = text.indexOf(QLatin1Char('&'));
         if (amp < 0)
@@ -57,9 +57,9 @@ QString caption(zembro::kb::DataModule &dm, int number, int most = 1000)
 
 ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRecord &record, QWidget *owner)
     : QDialog(owner), m_context(context), m_record(record), m_consultation(context.run, record),
-      m_list(context.dm, context.settings)
-{
-    connect(&m_consultation, &zembro::consult::Consultation::changed, this, &ConsultationWindow::refreshEntered);
+      m_list(context.dm, context.settings) {
+    connect(&m_consultation, &zembro::consult::Consultation::changed, this,
+            &ConsultationWindow::refreshEntered);
     zembro::kb::DataModule &dm = context.dm;
     setObjectName(QStringLiteral("consultation_f"));
     setWindowTitle(dm.lang_string(337));
@@ -79,8 +79,8 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_enteredGrid->horizontalHeader()->resizeSection(1, 50);
     layout->addWidget(m_enteredGrid, QRect(16, 40, 484, 420));
 
-    m_powerModel = new GridModel({QStringLiteral("DIAGNOSE"), QStringLiteral("ARGUMENT"), QStringLiteral("PC"),
-                                  QStringLiteral("PE"), QStringLiteral("PC/PE")},
+    m_powerModel = new GridModel({QStringLiteral("DIAGNOSE"), QStringLiteral("ARGUMENT"),
+                                  QStringLiteral("PC"), QStringLiteral("PE"), QStringLiteral("PC/PE")},
                                  this);
     m_powerGrid = listGrid(this, "TMSFMXGrid1", m_powerModel);
     QHeaderView *powerHeader = m_powerGrid->horizontalHeader();
@@ -195,8 +195,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     resize(1111, 571);
 }
 
-bool ConsultationWindow::FormCreate(const std::function<void(int)> &progress)
-{
+bool ConsultationWindow::FormCreate(const std::function<void(int)> &progress) {
     if (!m_consultation.start(progress))
         return false;
     m_panel->setText(m_consultation.budget().panel());
@@ -207,8 +206,7 @@ bool ConsultationWindow::FormCreate(const std::function<void(int)> &progress)
     return true;
 }
 
-bool ConsultationWindow::FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers)
-{
+bool ConsultationWindow::FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers) {
     bool built = false;
     {
         InputHold hold(callers);
@@ -223,8 +221,7 @@ bool ConsultationWindow::FormCreate(QProgressBar *callerBar, const QList<QWidget
     return built;
 }
 
-void ConsultationWindow::GroupBox1Clic()
-{
+void ConsultationWindow::GroupBox1Clic() {
     for (int i = 0; i < 6; ++i)
         if (m_categories[i]->isChecked())
             m_list.setCategory(categoryButtons[i].category);
@@ -236,8 +233,7 @@ void ConsultationWindow::GroupBox1Clic()
     showBlinking(m_hint, m_blink, !m_powerView);
 }
 
-void ConsultationWindow::refreshList()
-{
+void ConsultationWindow::refreshList() {
     m_rows = m_list.rows();
     std::vector<GridModel::Row> rows;
     rows.reserve(m_rows.size());
@@ -251,18 +247,18 @@ void ConsultationWindow::refreshList()
         m_listGrid->setCurrentIndex(m_listModel->index(0, 0));
 }
 
-void ConsultationWindow::refreshEntered()
-{
+void ConsultationWindow::refreshEntered() {
     std::vector<GridModel::Row> rows;
     for (const auto &e : m_consultation.engine().enteredArguments())
-        rows.push_back({GridModel::Cell{e.name, e.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{e.present ? -1 : 0, {}, {}, Qt::AlignRight | Qt::AlignVCenter}});
+        rows.push_back(
+            {GridModel::Cell{
+                 e.name, e.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter},
+             GridModel::Cell{e.present ? -1 : 0, {}, {}, Qt::AlignRight | Qt::AlignVCenter}});
     m_enteredModel->setRows(std::move(rows));
     m_removeButton->setEnabled(m_consultation.canRemove());
 }
 
-void ConsultationWindow::refreshPowerTable()
-{
+void ConsultationWindow::refreshPowerTable() {
     std::vector<GridModel::Row> rows;
     for (const auto &p : m_consultation.engine().powerTableRows()) {
         QPixmap picture;
@@ -270,14 +266,14 @@ void ConsultationWindow::refreshPowerTable()
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
                         GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{p.pc, presentGreen(), {}, right}, GridModel::Cell{p.pe, absentRed(), {}, right},
+                        GridModel::Cell{p.pc, presentGreen(), {}, right},
+                        GridModel::Cell{p.pe, absentRed(), {}, right},
                         GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
     }
     m_powerModel->setRows(std::move(rows));
 }
 
-void ConsultationWindow::setPowerView(bool on)
-{
+void ConsultationWindow::setPowerView(bool on) {
     m_powerView = on;
     m_powerGrid->setVisible(on);
     m_enteredGrid->setVisible(!on);
@@ -288,8 +284,7 @@ void ConsultationWindow::setPowerView(bool on)
     (on ? m_powerGrid : m_listGrid)->setFocus();
 }
 
-void ConsultationWindow::Button6Click()
-{
+void ConsultationWindow::Button6Click() {
     if (m_building)
         return;
     if (m_powerView) {
@@ -318,8 +313,7 @@ void ConsultationWindow::Button6Click()
     setPowerView(true);
 }
 
-void ConsultationWindow::Knop38Click()
-{
+void ConsultationWindow::Knop38Click() {
     if (m_building)
         return;
     showBlinking(m_hint, m_blink, false);
@@ -328,18 +322,16 @@ void ConsultationWindow::Knop38Click()
     showBlinking(m_hint, m_blink, true);
 }
 
-void ConsultationWindow::Button5Click()
-{
+void ConsultationWindow::Button5Click() {
     if (m_building)
         return;
-    const QString folder = m_context.run.folder().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                            : m_context.run.folder();
+    const QString folder =
+        m_context.run.folder().isEmpty() ? QCoreApplication::applicationDirPath() : m_context.run.folder();
     m_consultation.save(folder, QTime::currentTime());
     m_listGrid->setFocus();
 }
 
-void ConsultationWindow::Comando17Click()
-{
+void ConsultationWindow::Comando17Click() {
     if (m_building || m_ended)
         return;
     m_ended = true;
@@ -351,8 +343,7 @@ void ConsultationWindow::Comando17Click()
     done(QDialog::Accepted);
 }
 
-void ConsultationWindow::openGraph()
-{
+void ConsultationWindow::openGraph() {
     if (m_building)
         return;
     zembro::review::GraphWindow graph(m_context.dm, this);
@@ -362,8 +353,7 @@ void ConsultationWindow::openGraph()
     m_listGrid->setFocus();
 }
 
-bool ConsultationWindow::eventFilter(QObject *watched, QEvent *event)
-{
+bool ConsultationWindow::eventFilter(QObject *watched, QEvent *event) {
     if ((watched == m_listGrid || watched == m_powerGrid) && event->type() == QEvent::KeyPress) {
         auto *view = static_cast<QTableView *>(watched);
         zembro::engine::SearchableList &search = m_list.search();
@@ -375,16 +365,14 @@ bool ConsultationWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ConsultationWindow::reject()
-{
+void ConsultationWindow::reject() {
     // Escape belongs to the quick search; the consultation ends with STOP or the close box.
     if (m_listGrid->hasFocus() || m_powerGrid->hasFocus())
         return;
     close();
 }
 
-void ConsultationWindow::closeEvent(QCloseEvent *event)
-{
+void ConsultationWindow::closeEvent(QCloseEvent *event) {
     // The close box ends the consultation as STOP does.
     event->ignore();
     if (!m_ended)

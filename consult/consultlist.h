@@ -20,7 +20,14 @@ struct ListItem {
 // category, or the diagnoses that may be proposed, narrowed by the quick search.
 class ConsultList {
 public:
-    enum Category { History = 1, Imaging = 2, Examination = 3, AllInDetail = 4, Laboratory = 5, Diagnoses = 6 };
+    enum Category {
+        History = 1,
+        Imaging = 2,
+        Examination = 3,
+        AllInDetail = 4,
+        Laboratory = 5,
+        Diagnoses = 6
+    };
 
     ConsultList(kb::DataModule &dm, const kb::Settings &settings);
 

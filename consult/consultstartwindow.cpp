@@ -27,16 +27,14 @@ const int patientCaptions[4] = {216, 419, 420, 421};
 const int courseNumbers[4] = {consult::acute, consult::subacute, consult::recurrent, consult::chronic};
 const int courseCaptions[4] = {217, 422, 423, 424};
 
-QTableView *startGrid(QWidget *parent, const char *name, GridModel *model)
-{
+QTableView *startGrid(QWidget *parent, const char *name, GridModel *model) {
     QTableView *view = listGrid(parent, name, model);
     view->horizontalHeader()->hide();
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return view;
 }
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, int size)
-{
+QLabel *label(QWidget *parent, const char *name, const QString &text, int size) {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     setDesignFontSize(l, size);
@@ -46,8 +44,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int size)
 } // namespace
 
 ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &record, int nrz, QWidget *owner)
-    : QDialog(owner), m_context(context), m_record(record), m_lists(context.dm, nrz)
-{
+    : QDialog(owner), m_context(context), m_record(record), m_lists(context.dm, nrz) {
     zembro::kb::DataModule &dm = context.dm;
     setObjectName(QStringLiteral("cons_start_f"));
     setWindowTitle(dm.lang_string(287));
@@ -114,7 +111,8 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
     const std::vector<int> courses = m_lists.courses();
     for (int i = 0; i < 4; ++i) {
         m_patients[i]->setEnabled(std::find(kinds.begin(), kinds.end(), patientNumbers[i]) != kinds.end());
-        m_courses[i]->setEnabled(std::find(courses.begin(), courses.end(), courseNumbers[i]) != courses.end());
+        m_courses[i]->setEnabled(std::find(courses.begin(), courses.end(), courseNumbers[i]) !=
+                                 courses.end());
     }
     const int patient = consult::StartLists::defaultPatient(kinds);
     for (int i = 0; i < 4; ++i)
@@ -124,32 +122,28 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
     buildFirstList();
 }
 
-int ConsultStartWindow::checkedPatient() const
-{
+int ConsultStartWindow::checkedPatient() const {
     for (int i = 0; i < 4; ++i)
         if (m_patients[i]->isChecked())
             return patientNumbers[i];
     return consult::baby;
 }
 
-int ConsultStartWindow::checkedCourse() const
-{
+int ConsultStartWindow::checkedCourse() const {
     for (int i = 0; i < 4; ++i)
         if (m_courses[i]->isChecked())
             return courseNumbers[i];
     return consult::acute;
 }
 
-void ConsultStartWindow::fill(GridModel *model, const std::vector<consult::StartArgument> &rows)
-{
+void ConsultStartWindow::fill(GridModel *model, const std::vector<consult::StartArgument> &rows) {
     std::vector<GridModel::Row> cells;
     for (const auto &r : rows)
         cells.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
     model->setRows(std::move(cells));
 }
 
-void ConsultStartWindow::buildFirstList()
-{
+void ConsultStartWindow::buildFirstList() {
     m_first = {};
     m_second = {};
     m_firstRows = m_lists.firstList(checkedPatient(), checkedCourse());
@@ -160,8 +154,7 @@ void ConsultStartWindow::buildFirstList()
     m_firstGrid->setCurrentIndex({});
 }
 
-void ConsultStartWindow::firstListClick(const QModelIndex &index)
-{
+void ConsultStartWindow::firstListClick(const QModelIndex &index) {
     if (!index.isValid() || index.row() >= static_cast<int>(m_firstRows.size()))
         return;
     m_first = m_firstRows[static_cast<size_t>(index.row())];
@@ -171,15 +164,13 @@ void ConsultStartWindow::firstListClick(const QModelIndex &index)
     m_secondGrid->clearSelection();
 }
 
-void ConsultStartWindow::secondListClick(const QModelIndex &index)
-{
+void ConsultStartWindow::secondListClick(const QModelIndex &index) {
     if (!index.isValid() || index.row() >= static_cast<int>(m_secondRows.size()))
         return;
     m_second = m_secondRows[static_cast<size_t>(index.row())];
 }
 
-void ConsultStartWindow::command9Click()
-{
+void ConsultStartWindow::command9Click() {
     zembro::kb::DataModule &dm = m_context.dm;
     if (m_first.nrs <= 0 || m_second.nrs <= 0) {
         dm.messages().okNumbered(90, dm.lang_string(90));
@@ -203,4 +194,6 @@ void ConsultStartWindow::command9Click()
     done(QDialog::Accepted);
 }
 
-void ConsultStartWindow::Comando17Click() { done(QDialog::Rejected); }
+void ConsultStartWindow::Comando17Click() {
+    done(QDialog::Rejected);
+}

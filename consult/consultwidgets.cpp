@@ -11,8 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-QTableView *listGrid(QWidget *parent, const char *name, GridModel *model)
-{
+QTableView *listGrid(QWidget *parent, const char *name, GridModel *model) {
     auto *view = new QTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(model);
@@ -28,8 +27,7 @@ QTableView *listGrid(QWidget *parent, const char *name, GridModel *model)
     return view;
 }
 
-QLabel *searchLabel(QWidget *parent)
-{
+QLabel *searchLabel(QWidget *parent) {
     auto *zoek = new QLabel(parent);
     zoek->setObjectName(QStringLiteral("zoek"));
     setDesignFontSize(zoek, 16);
@@ -37,8 +35,7 @@ QLabel *searchLabel(QWidget *parent)
     return zoek;
 }
 
-QPropertyAnimation *blink(QLabel *hint)
-{
+QPropertyAnimation *blink(QLabel *hint) {
     auto *fade = new QGraphicsOpacityEffect(hint);
     hint->setGraphicsEffect(fade);
     // 0 to 1 over two seconds and back again.
@@ -51,8 +48,7 @@ QPropertyAnimation *blink(QLabel *hint)
     return animation;
 }
 
-void showBlinking(QLabel *hint, QPropertyAnimation *blinking, bool on)
-{
+void showBlinking(QLabel *hint, QPropertyAnimation *blinking, bool on) {
     hint->setVisible(on);
     if (on)
         blinking->start();
@@ -60,8 +56,7 @@ void showBlinking(QLabel *hint, QPropertyAnimation *blinking, bool on)
         blinking->stop();
 }
 
-QPushButton *glowButton(QWidget *parent, const char *name, const QString &text)
-{
+QPushButton *glowButton(QWidget *parent, const char *name, const QString &text) {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);

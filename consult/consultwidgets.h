@@ -11,8 +11,12 @@ class QWidget;
 // Pieces the consultation's windows share.
 
 // The colours of an argument found present and of one found absent.
-inline QColor presentGreen() { return QColor(0xFF008000u); }
-inline QColor absentRed() { return QColor(0xFFFF0000u); }
+inline QColor presentGreen() {
+    return QColor(0xFF008000u);
+}
+inline QColor absentRed() {
+    return QColor(0xFFFF0000u);
+}
 
 // A read-only list of rows, one selected at a time, long names wrapped rather than cut.
 QTableView *listGrid(QWidget *parent, const char *name, GridModel *model);

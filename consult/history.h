@@ -18,11 +18,11 @@ struct HistoryRow {
     int nrs = 0;
     QString name;
     bool present = false;
-    long long lr = 0;    // what the argument multiplied the hidden disease's odds by, whole
-    QString klas;        // the class name
-    int ref = 0;         // the class, negated for an argument not present
-    QString plusmin;     // "+" present, "-" not
-    QByteArray picture;  // the class picture; empty when there is none
+    long long lr = 0;   // what the argument multiplied the hidden disease's odds by, whole
+    QString klas;       // the class name
+    int ref = 0;        // the class, negated for an argument not present
+    QString plusmin;    // "+" present, "-" not
+    QByteArray picture; // the class picture; empty when there is none
 };
 
 struct History {

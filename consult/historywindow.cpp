@@ -13,8 +13,7 @@
 #include <QTableView>
 
 HistoryWindow::HistoryWindow(Context &context, int nrz, QWidget *owner)
-    : QDialog(owner), m_context(context), m_nrz(nrz)
-{
+    : QDialog(owner), m_context(context), m_nrz(nrz) {
     zembro::kb::DataModule &dm = context.dm;
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("HISTORY"));
@@ -68,14 +67,12 @@ HistoryWindow::HistoryWindow(Context &context, int nrz, QWidget *owner)
     zembro::consult::ConsultationHistory(dm).ensurePictures(QDir::currentPath());
 }
 
-void HistoryWindow::showEvent(QShowEvent *event)
-{
+void HistoryWindow::showEvent(QShowEvent *event) {
     FormActivate();
     QDialog::showEvent(event);
 }
 
-void HistoryWindow::FormActivate()
-{
+void HistoryWindow::FormActivate() {
     const zembro::consult::History history = zembro::consult::ConsultationHistory(m_context.dm).build(m_nrz);
     m_disease->setText(history.disease);
     m_percent->setText(history.percentText);
@@ -84,9 +81,13 @@ void HistoryWindow::FormActivate()
         QPixmap picture;
         picture.loadFromData(r.picture);
         // Colours from the row's own presence, never from a lookup by name.
-        rows.push_back({GridModel::Cell{r.name, r.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{r.plusmin + QLatin1Char(' ') + r.klas.trimmed(), {}, picture,
-                                        Qt::AlignLeft | Qt::AlignVCenter}});
+        rows.push_back(
+            {GridModel::Cell{
+                 r.name, r.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter},
+             GridModel::Cell{r.plusmin + QLatin1Char(' ') + r.klas.trimmed(),
+                             {},
+                             picture,
+                             Qt::AlignLeft | Qt::AlignVCenter}});
     }
     m_model->setRows(std::move(rows));
 }

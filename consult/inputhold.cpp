@@ -4,16 +4,14 @@
 #include <QEvent>
 #include <QWidget>
 
-InputHold::InputHold(QList<QWidget *> windows)
-{
+InputHold::InputHold(QList<QWidget *> windows) {
     for (QWidget *w : windows)
         if (w)
             m_windows.push_back(w);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool InputHold::eventFilter(QObject *watched, QEvent *event)
-{
+bool InputHold::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -3,8 +3,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 
-bool handleListKey(QKeyEvent *key, QTableView *view, const ListKeyActions &actions)
-{
+bool handleListKey(QKeyEvent *key, QTableView *view, const ListKeyActions &actions) {
     const int row = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
     const int rows = view->model() ? view->model()->rowCount() : 0;
     switch (key->key()) {

@@ -18,8 +18,7 @@ const QString versionName = QStringLiteral("version");
 const char *const columns[] = {"NUMERO", "NRS", "PRESENTE", "MAYUNI", "NRS_NM"};
 
 // Only "-" and digits: no blanks, no "+", no other notation.
-std::optional<int> int32(QStringView text)
-{
+std::optional<int> int32(QStringView text) {
     const QStringView digits = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
     if (digits.isEmpty() || digits.size() > 10)
         return std::nullopt;
@@ -33,14 +32,13 @@ std::optional<int> int32(QStringView text)
 
 } // namespace
 
-QString savedFileName(int nrz, QTime time)
-{
-    return QStringLiteral("DIAG") + QStringLiteral("%1").arg(nrz, 3, 10, QLatin1Char('0')) + QLatin1Char('_') +
-           QString::number(time.hour()) + QString::number(time.minute()) + QStringLiteral(".xml");
+QString savedFileName(int nrz, QTime time) {
+    return QStringLiteral("DIAG") + QStringLiteral("%1").arg(nrz, 3, 10, QLatin1Char('0')) +
+           QLatin1Char('_') + QString::number(time.hour()) + QString::number(time.minute()) +
+           QStringLiteral(".xml");
 }
 
-std::optional<int> diagnosisOfFileName(const QString &path)
-{
+std::optional<int> diagnosisOfFileName(const QString &path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype at = name.indexOf(QStringLiteral("DIAG"), 0, Qt::CaseInsensitive);
     if (at < 0)
@@ -57,8 +55,7 @@ std::optional<int> diagnosisOfFileName(const QString &path)
     return name.mid(at + 4, count).toInt();
 }
 
-bool writeSavedRows(QIODevice &device, const std::vector<SavedRow> &rows)
-{
+bool writeSavedRows(QIODevice &device, const std::vector<SavedRow> &rows) {
     QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -77,8 +74,7 @@ bool writeSavedRows(QIODevice &device, const std::vector<SavedRow> &rows)
     return !xml.hasError();
 }
 
-std::optional<QString> readSavedRows(const QByteArray &bytes, std::vector<SavedRow> &rowsOut)
-{
+std::optional<QString> readSavedRows(const QByteArray &bytes, std::vector<SavedRow> &rowsOut) {
     if (bytes.size() > savedFileLimit)
         return QStringLiteral("the file is larger than 1 MiB");
     QXmlStreamReader xml(bytes);
@@ -130,8 +126,8 @@ std::optional<QString> readSavedRows(const QByteArray &bytes, std::vector<SavedR
                 }
                 const std::optional<int> value = int32(attributes.value(column));
                 if (!value)
-                    return QStringLiteral("row ") + QString::number(rows.size() + 1) + QStringLiteral(": ") + column +
-                           QStringLiteral(" is not a 32-bit integer");
+                    return QStringLiteral("row ") + QString::number(rows.size() + 1) + QStringLiteral(": ") +
+                           column + QStringLiteral(" is not a 32-bit integer");
                 *numbers[i] = *value;
             }
             const QString where = QStringLiteral("row ") + QString::number(rows.size() + 1);

@@ -46,6 +46,7 @@ private:
 
 // The two messages that present a case to the student: patient and course (218, 410, 433),
 // then the two first arguments (411, 412).
-void presentCase(kb::DataModule &dm, const CaseRecord &record, const QString &firstName, const QString &secondName);
+void presentCase(kb::DataModule &dm, const CaseRecord &record, const QString &firstName,
+                 const QString &secondName);
 
 } // namespace zembro::consult

@@ -23,18 +23,16 @@ struct ConsultRun {
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
 };
 
-ConsultRun consult(const QString &kb, const QStringList &words)
-{
+ConsultRun consult(const QString &kb, const QStringList &words) {
     QProcess p;
     p.setWorkingDirectory(QFileInfo(kb).absolutePath());
     p.start(QStringLiteral(ZEMBRO_BIN_DIR "/zembro-cli"), QStringList{"--kb", kb, "consult"} + words);
     p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-QStringList sintomis2(const QString &kb)
-{
+QStringList sintomis2(const QString &kb) {
     kb::Connection db = kb::Connection::open(kb.toStdString());
     QStringList out;
     try {
@@ -47,8 +45,7 @@ QStringList sintomis2(const QString &kb)
     return out;
 }
 
-std::vector<int> column(const QJsonArray &rows, const char *key)
-{
+std::vector<int> column(const QJsonArray &rows, const char *key) {
     std::vector<int> out;
     for (const QJsonValue &v : rows)
         out.push_back(v.toObject()[QString::fromLatin1(key)].toInt());
@@ -56,17 +53,17 @@ std::vector<int> column(const QJsonArray &rows, const char *key)
 }
 
 // A case the windows offer, taken from a random one: its patient, course and first arguments.
-QStringList hiddenCaseOf(const QJsonObject &random)
-{
+QStringList hiddenCaseOf(const QJsonObject &random) {
     const QJsonArray rows = random["sintomis"].toArray();
     const bool acute = rows.size() == 3;
     const auto nrs = [&](int i) { return QString::number(rows[i].toObject()["nrs"].toInt()); };
-    return {"--hidden", QString::number(random["hidden"].toInt()), "--patient", nrs(0), "--course",
-            acute ? QStringLiteral("0") : nrs(1), "--start", nrs(acute ? 1 : 2) + "," + nrs(acute ? 2 : 3)};
+    return {"--hidden",  QString::number(random["hidden"].toInt()),
+            "--patient", nrs(0),
+            "--course",  acute ? QStringLiteral("0") : nrs(1),
+            "--start",   nrs(acute ? 1 : 2) + "," + nrs(acute ? 2 : 3)};
 }
 
-TEST(CliConsult, ChosenCaseSavedStoppedThenLoaded)
-{
+TEST(CliConsult, ChosenCaseSavedStoppedThenLoaded) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     const ConsultRun randomCase = consult(kb, {"--json", "--random"});
@@ -75,8 +72,8 @@ TEST(CliConsult, ChosenCaseSavedStoppedThenLoaded)
 
     const QString saveDir = dir.filePath("saved");
     QDir().mkpath(saveDir);
-    const ConsultRun chosen =
-        consult(kb, QStringList{"--json"} + hidden + QStringList{"--save-dir", saveDir, "undo", "save", "stop"});
+    const ConsultRun chosen = consult(kb, QStringList{"--json"} + hidden +
+                                              QStringList{"--save-dir", saveDir, "undo", "save", "stop"});
     ASSERT_EQ(chosen.status, 0) << chosen.err.toStdString();
     const QJsonObject state = chosen.json();
     EXPECT_EQ(state["hidden"].toInt(), randomCase.json()["hidden"].toInt());
@@ -114,8 +111,7 @@ TEST(CliConsult, ChosenCaseSavedStoppedThenLoaded)
     EXPECT_TRUE(replay["saved"].isNull());
 }
 
-TEST(CliConsult, UsageAndCasesTheWindowsDoNotOfferExitTwo)
-{
+TEST(CliConsult, UsageAndCasesTheWindowsDoNotOfferExitTwo) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     const QStringList hidden = hiddenCaseOf(consult(kb, {"--json", "--random"}).json());
@@ -149,8 +145,7 @@ TEST(CliConsult, UsageAndCasesTheWindowsDoNotOfferExitTwo)
     EXPECT_EQ(consult(dir.filePath("none.IB"), {"--random"}).status, 3);
 }
 
-TEST(CliConsult, RefusedFileAndNothingToDrawSaySoAndWriteNothing)
-{
+TEST(CliConsult, RefusedFileAndNothingToDrawSaySoAndWriteNothing) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     const QString good = consult(kb, {"--json", "--random", "save"}).json()["saved"].toString();

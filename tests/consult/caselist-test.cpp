@@ -10,17 +10,14 @@ using consult::ConsultList;
 
 namespace {
 
-template <typename Row>
-std::vector<int> numbers(const std::vector<Row> &rows)
-{
+template <typename Row> std::vector<int> numbers(const std::vector<Row> &rows) {
     std::vector<int> out;
     for (const Row &r : rows)
         out.push_back(r.nrz);
     return out;
 }
 
-std::vector<int> numbers(const std::vector<consult::ListItem> &rows)
-{
+std::vector<int> numbers(const std::vector<consult::ListItem> &rows) {
     std::vector<int> out;
     for (const auto &r : rows)
         out.push_back(r.number);
@@ -36,8 +33,7 @@ struct LevelCase {
 
 class ListsByLevel : public testing::TestWithParam<LevelCase> {};
 
-TEST_P(ListsByLevel, OfferTheLevelsDiagnoses)
-{
+TEST_P(ListsByLevel, OfferTheLevelsDiagnoses) {
     test::ConsultFixture f;
     f.settings().p_str = f.settings().region_field = QString::fromLatin1(GetParam().region);
     f.settings().user_level = QString::fromLatin1(GetParam().level);
@@ -46,7 +42,8 @@ TEST_P(ListsByLevel, OfferTheLevelsDiagnoses)
     ConsultList right(f.dm(), f.settings());
     right.setCategory(ConsultList::Diagnoses);
     EXPECT_EQ(numbers(right.rows()), GetParam().diagnosisList);
-    EXPECT_TRUE(f.messages.databaseErrors().isEmpty()) << f.messages.databaseErrors().join('\n').toStdString();
+    EXPECT_TRUE(f.messages.databaseErrors().isEmpty())
+        << f.messages.databaseErrors().join('\n').toStdString();
 }
 
 // Nurses: Startup 1 and a regional prior of at least the nurse limit (0.05); doctors: Startup
@@ -57,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Consult, ListsByLevel,
                                          LevelCase{"P_GP", "Nurse", {3, 2}, {3, 4, 1, 2, 5, 6}},
                                          LevelCase{"P_GP", "Junior", {3, 2}, {3, 4, 1, 2, 5, 6}}));
 
-TEST(CaseList, QuickSearchRanksByPositionAndRefusesLettersOutsideTheList)
-{
+TEST(CaseList, QuickSearchRanksByPositionAndRefusesLettersOutsideTheList) {
     test::ConsultFixture f;
     consult::CaseList list(f.dm(), f.settings());
     // "r": Brucellosis (2), Crohn's (2), Malaria (5), Typhoid fever (12); ties by catalogue.
@@ -80,8 +76,7 @@ TEST(CaseList, QuickSearchRanksByPositionAndRefusesLettersOutsideTheList)
     EXPECT_FALSE(list.offers(4));
 }
 
-TEST(ConsultList, CategoriesLeaveOutGroupChildrenOrGroups)
-{
+TEST(ConsultList, CategoriesLeaveOutGroupChildrenOrGroups) {
     test::ConsultFixture f;
     ConsultList list(f.dm(), f.settings());
     const auto nrs = [&](ConsultList::Category c) {
@@ -108,7 +103,8 @@ TEST(ConsultList, CategoriesLeaveOutGroupChildrenOrGroups)
     EXPECT_EQ(list.search().searchText(), QString());
     EXPECT_EQ(numbers(list.rows()), (std::vector<int>{4}));
     EXPECT_FALSE(list.type(QStringLiteral("zzz")));
-    EXPECT_TRUE(f.messages.databaseErrors().isEmpty()) << f.messages.databaseErrors().join('\n').toStdString();
+    EXPECT_TRUE(f.messages.databaseErrors().isEmpty())
+        << f.messages.databaseErrors().join('\n').toStdString();
 }
 
 } // namespace

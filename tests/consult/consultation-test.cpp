@@ -20,22 +20,20 @@ namespace {
 struct Fixture : test::ConsultFixture {
     CaseRecord record;
 
-    std::vector<int> column(const char *sql)
-    {
+    std::vector<int> column(const char *sql) {
         std::vector<int> out;
-        dm().forEachRow(QString::fromLatin1(sql), [&](const kb::Statement &r) { out.push_back(r.columnInt(0)); });
+        dm().forEachRow(QString::fromLatin1(sql),
+                        [&](const kb::Statement &r) { out.push_back(r.columnInt(0)); });
         return out;
     }
     std::vector<int> sintomis() { return column("select nrs from sintomis order by numero"); }
     int scalar(const QString &sql) { return dm().get_integer(sql); }
 
-    void choose(int nrz, int patient, int course, int first, int second)
-    {
+    void choose(int nrz, int patient, int course, int first, int second) {
         record = {nrz, patient, course, first, second, QStringLiteral("choose"), false};
     }
     // Loads a saved case written with the given rows.
-    void loadRows(int nrz, const std::vector<consult::SavedRow> &rows)
-    {
+    void loadRows(int nrz, const std::vector<consult::SavedRow> &rows) {
         const QString path = QDir(dir.path()).filePath(consult::savedFileName(nrz, QTime(9, 5)));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -46,13 +44,11 @@ struct Fixture : test::ConsultFixture {
     }
 };
 
-consult::SavedRow saved(int numero, int nrs, bool present = true)
-{
+consult::SavedRow saved(int numero, int nrs, bool present = true) {
     return {numero, nrs, present ? -1 : 0, 0, QStringLiteral("name")};
 }
 
-TEST(Consultation, StartEntersTheCaseCreditsTheBudgetAndProtectsTheStart)
-{
+TEST(Consultation, StartEntersTheCaseCreditsTheBudgetAndProtectsTheStart) {
     Fixture f;
     f.choose(1, 136, 112, 1, 3);
     Consultation c(f.run, f.record);
@@ -82,15 +78,15 @@ TEST(Consultation, StartEntersTheCaseCreditsTheBudgetAndProtectsTheStart)
     EXPECT_EQ(next.budget().panel(), QStringLiteral("50"));
 }
 
-TEST(Consultation, ASavedCaseReplaysWholeAndQuietly)
-{
+TEST(Consultation, ASavedCaseReplaysWholeAndQuietly) {
     Fixture f;
     // Chills exclude headache; fever may cause splenomegaly: both pairs replay without a word.
     f.loadRows(1, {saved(1, 136), saved(2, 3), saved(3, 2), saved(4, 1), saved(5, 4), saved(6, 27, false)});
     Consultation c(f.run, f.record);
     ASSERT_TRUE(c.start());
     EXPECT_EQ(f.sintomis(), (std::vector<int>{136, 3, 2, 1, 4, 27}));
-    EXPECT_EQ(f.column("select presente from sintomis order by numero"), (std::vector<int>{-1, -1, -1, -1, -1, 0}));
+    EXPECT_EQ(f.column("select presente from sintomis order by numero"),
+              (std::vector<int>{-1, -1, -1, -1, -1, 0}));
     EXPECT_TRUE(f.takeMessages().isEmpty());
     // The second row is no course: it is the first replayed argument, and stays with the start.
     EXPECT_EQ(f.record.case_patient, 136);
@@ -116,8 +112,7 @@ TEST(Consultation, ASavedCaseReplaysWholeAndQuietly)
     EXPECT_EQ(startOnly.fixedCount(), 2);
 }
 
-TEST(Consultation, RemovalUndoesTheLastQuestionWhole)
-{
+TEST(Consultation, RemovalUndoesTheLastQuestionWhole) {
     Fixture f;
     f.choose(1, 136, 112, 1, 3);
     Consultation c(f.run, f.record);
@@ -145,11 +140,11 @@ TEST(Consultation, RemovalUndoesTheLastQuestionWhole)
     f.record.case_mode = QStringLiteral("choose");
     ASSERT_TRUE(next.start());
     EXPECT_FALSE(f.run.repeatTests().smear27);
-    EXPECT_TRUE(f.messages.databaseErrors().isEmpty()) << f.messages.databaseErrors().join('\n').toStdString();
+    EXPECT_TRUE(f.messages.databaseErrors().isEmpty())
+        << f.messages.databaseErrors().join('\n').toStdString();
 }
 
-TEST(Consultation, AFailedStartChangesNothing)
-{
+TEST(Consultation, AFailedStartChangesNothing) {
     Fixture f;
     f.choose(1, 136, 112, 1, 3);
     Consultation c(f.run, f.record);
@@ -162,26 +157,32 @@ TEST(Consultation, AFailedStartChangesNothing)
     EXPECT_FALSE(f.messages.databaseErrors().isEmpty());
 }
 
-TEST(Budget, AmountsAreShortDecimals)
-{
+TEST(Budget, AmountsAreShortDecimals) {
     const struct {
         double value;
         const char *text;
-    } cases[] = {{0.7500000000000001, "0.75"}, {25, "25"},   {24.75, "24.75"},  {0.1 + 0.2, "0.3"},
-                 {0, "0"},                     {0.001, "0.001"}, {123456.789, "123456.789"},
-                 {1.0 / 3, "0.333333333333333"}, {-2.5, "-2.5"}};
+    } cases[] = {{0.7500000000000001, "0.75"},
+                 {25, "25"},
+                 {24.75, "24.75"},
+                 {0.1 + 0.2, "0.3"},
+                 {0, "0"},
+                 {0.001, "0.001"},
+                 {123456.789, "123456.789"},
+                 {1.0 / 3, "0.333333333333333"},
+                 {-2.5, "-2.5"}};
     for (const auto &c : cases)
         EXPECT_EQ(consult::amountText(c.value), QString::fromLatin1(c.text)) << c.value;
 }
 
-TEST(Budget, ChargesAQuestionAgainstTheLevelsBudget)
-{
+TEST(Budget, ChargesAQuestionAgainstTheLevelsBudget) {
     Fixture f;
     f.choose(1, 136, 112, 1, 3);
     Consultation c(f.run, f.record);
     ASSERT_TRUE(c.start());
     consult::Budget &budget = c.budget();
-    const auto buget = [&] { return f.dm().get_float(QStringLiteral("select buget from imputdatabv where categ='Junior'")); };
+    const auto buget = [&] {
+        return f.dm().get_float(QStringLiteral("select buget from imputdatabv where categ='Junior'"));
+    };
 
     EXPECT_FALSE(budget.no_cost(136)); // costs nothing: no question asked
     EXPECT_TRUE(f.takeMessages().isEmpty());
@@ -208,12 +209,12 @@ TEST(Budget, ChargesAQuestionAgainstTheLevelsBudget)
     EXPECT_FALSE(budget.no_cost(30));
     f.dm().runsql(QStringLiteral("update imputdatabv set buget=0"));
     EXPECT_FALSE(budget.no_cost(30));
-    EXPECT_EQ(f.takeMessages(), (QStringList{QStringLiteral("Budget too small."), QStringLiteral("Budget used up.")}));
+    EXPECT_EQ(f.takeMessages(),
+              (QStringList{QStringLiteral("Budget too small."), QStringLiteral("Budget used up.")}));
     EXPECT_EQ(buget(), 0);
 }
 
-TEST(Consultation, SavesTheEnteredArgumentsAndSaysWhere)
-{
+TEST(Consultation, SavesTheEnteredArgumentsAndSaysWhere) {
     Fixture f;
     f.choose(1, 136, 112, 1, 3);
     Consultation c(f.run, f.record);
@@ -235,7 +236,8 @@ TEST(Consultation, SavesTheEnteredArgumentsAndSaysWhere)
     EXPECT_FALSE(c.save(nowhere, QTime(9, 5)).has_value());
     const QStringList said = f.takeMessages();
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].startsWith(QStringLiteral("The consultation could not be saved as "))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("The consultation could not be saved as ")))
+        << said[0].toStdString();
     EXPECT_FALSE(said[0].contains(QStringLiteral(") saved as ")));
     EXPECT_FALSE(QDir(nowhere).exists());
 }

@@ -22,14 +22,13 @@ struct Step {
 
 // The asked arguments' likelihood ratios, from the change of log-odds rounded to two decimals,
 // and the class bands 1.6, 6, 17 and 58.
-TEST(History, ClassesFollowTheRoundedLikelihoodRatio)
-{
+TEST(History, ClassesFollowTheRoundedLikelihoodRatio) {
     test::ConsultFixture f;
     kb::DataModule &dm = f.dm();
     dm.runsql(S("update sstring set messag='Strong''s' where number=88")); // quoted, not pasted
     const Step steps[] = {
-        {0.17, true, 1, 1},  {0.18, true, 2, 2},  {0.74, true, 5, 2},  {0.75, true, 6, 3},
-        {1.21, true, 16, 3}, {1.22, true, 17, 4}, {1.75, true, 56, 4}, {1.76, true, 58, 5},
+        {0.17, true, 1, 1},  {0.18, true, 2, 2},  {0.74, true, 5, 2},   {0.75, true, 6, 3},
+        {1.21, true, 16, 3}, {1.22, true, 17, 4}, {1.75, true, 56, 4},  {1.76, true, 58, 5},
         {0.176, true, 2, 2}, {-0.5, true, 0, 1},  {-0.5, false, 0, -1},
     };
     const int n = static_cast<int>(std::size(steps));
@@ -37,8 +36,8 @@ TEST(History, ClassesFollowTheRoundedLikelihoodRatio)
     double logodds = -1.0;
     for (int i = 0; i < n; ++i) {
         logodds += steps[i].delta;
-        dm.runsql(S("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values (") + N(i + 1) + S(",") +
-                  N(100 + i) + S(",") + (steps[i].present ? S("-1") : S("0")) + S(",0,") +
+        dm.runsql(S("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values (") + N(i + 1) +
+                  S(",") + N(100 + i) + S(",") + (steps[i].present ? S("-1") : S("0")) + S(",0,") +
                   kb::quoted(S("Arg ") + N(i + 1)) + S(")"));
         dm.runsql(S("update probabilita set pro") + N(i + 2) + S("=") + QString::number(logodds, 'g', 17) +
                   S(" where nrz=1"));
@@ -62,11 +61,11 @@ TEST(History, ClassesFollowTheRoundedLikelihoodRatio)
         EXPECT_TRUE(row.picture.isEmpty()); // the fixture has no class pictures, yet every row is listed
     }
     EXPECT_EQ(dm.get_integer(S("select count(*) from poterireplex2 where nrz=1")), n);
-    EXPECT_TRUE(f.messages.databaseErrors().isEmpty()) << f.messages.databaseErrors().join('\n').toStdString();
+    EXPECT_TRUE(f.messages.databaseErrors().isEmpty())
+        << f.messages.databaseErrors().join('\n').toStdString();
 }
 
-TEST(History, NothingAskedShowsThePrior)
-{
+TEST(History, NothingAskedShowsThePrior) {
     test::ConsultFixture f;
     f.dm().runsql(S("insert into probabilita (nrz, pro1) values (1, 0)"));
     const consult::History history = consult::ConsultationHistory(f.dm()).build(1);
@@ -74,8 +73,7 @@ TEST(History, NothingAskedShowsThePrior)
     EXPECT_EQ(history.percentText, S("50.00 %"));
 }
 
-TEST(History, MakesTheClassPicturesWhenTheyAreMissing)
-{
+TEST(History, MakesTheClassPicturesWhenTheyAreMissing) {
     test::ConsultFixture f;
     kb::DataModule &dm = f.dm();
     consult::ConsultationHistory history(dm);
@@ -93,7 +91,8 @@ TEST(History, MakesTheClassPicturesWhenTheyAreMissing)
     EXPECT_EQ(dm.get_integer(S("select sum(ref) from bmp_ref")), 0);
     EXPECT_EQ(dm.get_integer(S("select length(bmp) from bmp_ref where ref=3")), 10);
     EXPECT_EQ(dm.get_integer(S("select count(*) from bmp_ref where bmp is null")), 9);
-    EXPECT_TRUE(f.messages.databaseErrors().isEmpty()) << f.messages.databaseErrors().join('\n').toStdString();
+    EXPECT_TRUE(f.messages.databaseErrors().isEmpty())
+        << f.messages.databaseErrors().join('\n').toStdString();
 }
 
 } // namespace

@@ -11,16 +11,14 @@ using consult::StartLists;
 
 namespace {
 
-std::vector<int> numbers(const std::vector<consult::StartArgument> &rows)
-{
+std::vector<int> numbers(const std::vector<consult::StartArgument> &rows) {
     std::vector<int> out;
     for (const auto &r : rows)
         out.push_back(r.nrs);
     return out;
 }
 
-TEST(StartLists, PatientKindsCoursesAndTheDefaultPatient)
-{
+TEST(StartLists, PatientKindsCoursesAndTheDefaultPatient) {
     test::ConsultFixture f;
     const struct {
         int nrz;
@@ -42,8 +40,7 @@ TEST(StartLists, PatientKindsCoursesAndTheDefaultPatient)
     }
 }
 
-TEST(StartLists, FirstAndSecondListsKeepTheCaseConsistent)
-{
+TEST(StartLists, FirstAndSecondListsKeepTheCaseConsistent) {
     test::ConsultFixture f;
     StartLists lists(f.dm(), 1);
     // By name; pregnancy excluded by the adult man, night sweats (which exclude the chronic
@@ -64,11 +61,11 @@ TEST(StartLists, FirstAndSecondListsKeepTheCaseConsistent)
         lists.firstList(136, 0);
         EXPECT_EQ(numbers(lists.secondList(136, 0, c.first)), c.second) << c.first;
     }
-    EXPECT_TRUE(f.messages.databaseErrors().isEmpty()) << f.messages.databaseErrors().join('\n').toStdString();
+    EXPECT_TRUE(f.messages.databaseErrors().isEmpty())
+        << f.messages.databaseErrors().join('\n').toStdString();
 }
 
-TEST(RandomCase, NothingToDrawSaysSoAndLeavesTheRecord)
-{
+TEST(RandomCase, NothingToDrawSaysSoAndLeavesTheRecord) {
     test::ConsultFixture f;
     EXPECT_EQ(consult::draw_random_disease(f.dm(), QStringLiteral("SELECT nrz, zieke FROM diag WHERE 0"),
                                            f.run.random()),
@@ -85,8 +82,7 @@ TEST(RandomCase, NothingToDrawSaysSoAndLeavesTheRecord)
     }
 }
 
-TEST(RandomCase, DrawsWhatTheStartWindowOffersAndPresentsIt)
-{
+TEST(RandomCase, DrawsWhatTheStartWindowOffersAndPresentsIt) {
     test::ConsultFixture f;
     f.run.seedRandom(7);
     EXPECT_EQ(consult::draw_random_disease(f.dm(), QStringLiteral("SELECT nrz, zieke FROM diag WHERE nrz=3"),
@@ -109,8 +105,7 @@ TEST(RandomCase, DrawsWhatTheStartWindowOffersAndPresentsIt)
 }
 
 // Pearson's statistic of observed counts against equal chances.
-double chiSquare(const std::map<int, int> &counts, int categories, int draws)
-{
+double chiSquare(const std::map<int, int> &counts, int categories, int draws) {
     const double expected = double(draws) / categories;
     double sum = 0;
     for (const auto &[value, count] : counts)
@@ -119,8 +114,7 @@ double chiSquare(const std::map<int, int> &counts, int categories, int draws)
     return sum;
 }
 
-TEST(RandomCase, EveryCandidateEquallyLikely)
-{
+TEST(RandomCase, EveryCandidateEquallyLikely) {
     std::mt19937_64 random(12345);
     std::map<int, int> counts;
     const int draws = 70000;
@@ -142,7 +136,7 @@ TEST(RandomCase, EveryCandidateEquallyLikely)
         ++courses[record.case_course];
         ++patients[record.case_patient];
     }
-    EXPECT_LT(chiSquare(courses, 4, cases), 16.27); // 3 degrees of freedom
+    EXPECT_LT(chiSquare(courses, 4, cases), 16.27);  // 3 degrees of freedom
     EXPECT_LT(chiSquare(patients, 3, cases), 13.82); // 2 degrees of freedom
     EXPECT_EQ(courses.size(), 4u);
     EXPECT_EQ(patients.size(), 3u);

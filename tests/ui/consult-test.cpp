@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,21 +28,21 @@ using namespace zembro;
 
 namespace {
 
-void clickRow(QTableView *view, int row)
-{
+void clickRow(QTableView *view, int row) {
     const QModelIndex index = view->model()->index(row, 0);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
-int rows(QWidget *window, const char *grid) { return child<QTableView>(window, grid)->model()->rowCount(); }
+int rows(QWidget *window, const char *grid) {
+    return child<QTableView>(window, grid)->model()->rowCount();
+}
 
 } // namespace
 
 class ConsultTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         m_run = std::make_unique<RunContext>();
         m_run->dm.attach(kb::Connection::open(m_run->kbPath().toStdString()));
         shell::readLimits(m_run->dm, m_run->settings);
@@ -50,8 +50,7 @@ private slots:
         installModes(m_run->context);
     }
 
-    void menuTileOpensTheCaseSelection()
-    {
+    void menuTileOpensTheCaseSelection() {
         QWidget owner;
         MenuWindow menu(m_run->context, &owner);
         menu.show();
@@ -69,8 +68,7 @@ private slots:
     }
 
     // A chosen case from the first click to its history, then the saved file replayed.
-    void chosenCaseSavedStoppedAndLoaded()
-    {
+    void chosenCaseSavedStoppedAndLoaded() {
         kb::RecordingMessages &messages = m_run->messages;
         CaseSelectionWindow selection(m_run->context, nullptr);
         selection.show();
@@ -121,7 +119,8 @@ private slots:
                     QVERIFY(child<QLabel>(h, "Label4")->text().endsWith(QStringLiteral(" %")));
                     auto *grid = child<QTableView>(h, "DBGrid1");
                     QCOMPARE(grid->model()->rowCount(), entered);
-                    QCOMPARE(grid->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
+                    QCOMPARE(grid->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(),
+                             QColor(0, 128, 0));
                     child<QPushButton>(h, "Button2")->click();
                 });
                 child<QPushButton>(c, "Comando17")->click(); // 488 answered yes
@@ -164,8 +163,7 @@ private slots:
 
     // Clicks and closing wait while the consultation window is built: one consultation opens,
     // the case selection stays.
-    void callerWaitsWhileTheConsultationIsBuilt()
-    {
+    void callerWaitsWhileTheConsultationIsBuilt() {
         m_run->run.seedRandom(3);
         CaseSelectionWindow selection(m_run->context, nullptr);
         selection.show();
@@ -194,8 +192,7 @@ private slots:
     }
 
     // The same while the power table is built: no close, no removal, no second build.
-    void inputWaitsWhileThePowerTableIsBuilt()
-    {
+    void inputWaitsWhileThePowerTableIsBuilt() {
         zembro::consult::CaseRecord record;
         m_run->run.seedRandom(11);
         QVERIFY(zembro::consult::CaseSelection(m_run->run, record).drawRandom());
@@ -225,8 +222,7 @@ private slots:
         QVERIFY(m_run->messages.databaseErrors().isEmpty());
     }
 
-    void cancelledFileDialogResetsTheWindow()
-    {
+    void cancelledFileDialogResetsTheWindow() {
         CaseSelectionWindow selection(m_run->context, nullptr);
         selection.show();
         child<QRadioButton>(&selection, "load")->click();

@@ -7,8 +7,7 @@
 // Steps of window tests: modal windows block the caller, so every step is queued before the
 // click that opens its window.
 
-inline QWidget *visibleWindow(const QString &name)
-{
+inline QWidget *visibleWindow(const QString &name) {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == name && w->isVisible())
             return w;
@@ -16,8 +15,7 @@ inline QWidget *visibleWindow(const QString &name)
 }
 
 // Runs the step once the named window is on screen.
-inline void whenShown(const QString &name, std::function<void(QWidget *)> step)
-{
+inline void whenShown(const QString &name, std::function<void(QWidget *)> step) {
     auto *poll = new QTimer;
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, [poll, name, step] {
@@ -30,9 +28,7 @@ inline void whenShown(const QString &name, std::function<void(QWidget *)> step)
     poll->start();
 }
 
-template <typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
+template <typename T = QWidget> T *child(QWidget *window, const char *name) {
     T *found = window->findChild<T *>(QString::fromLatin1(name));
     if (!found)
         qWarning("control %s missing", name);
