@@ -199,7 +199,7 @@ void CaseSelectionWindow::Button1Click() {
 }
 
 void CaseSelectionWindow::openConsultation() {
-    ConsultationWindow consultation(m_context, m_record, nullptr);
+    ConsultationWindow consultation(m_context, m_record, this);
     if (!consultation.FormCreate(m_progress, {this}))
         return;
     hide();

@@ -73,6 +73,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_enteredGrid = listGrid(this, "MyNoHorScrollDBGrid1", m_enteredModel);
     m_enteredGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_enteredGrid->setFocusPolicy(Qt::NoFocus);
+    m_enteredGrid->horizontalHeader()->hide(); // Label1 names it
     m_enteredGrid->horizontalHeader()->setStretchLastSection(false);
     m_enteredGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_enteredGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
@@ -336,7 +337,7 @@ void ConsultationWindow::Comando17Click() {
         return;
     m_ended = true;
     if (m_consultation.askForHistory()) {
-        HistoryWindow history(m_context, m_record.case_nrz, nullptr);
+        HistoryWindow history(m_context, m_record.case_nrz, this);
         hide();
         runModal(history);
     }

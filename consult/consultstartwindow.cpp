@@ -183,7 +183,7 @@ void ConsultStartWindow::command9Click() {
     m_record.case_arg2 = m_second.nrs;
     consult::presentCase(dm, m_record, m_first.name, m_second.name);
     {
-        ConsultationWindow consultation(m_context, m_record, nullptr);
+        ConsultationWindow consultation(m_context, m_record, this);
         if (consultation.FormCreate(m_progress, {this, parentWidget()})) {
             hide();
             if (parentWidget())
