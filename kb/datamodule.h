@@ -67,6 +67,7 @@ private:
     template <typename T, typename Read>
     T readScalar(const QString &sql, const char *operation, T fallback, Read read);
     void report(const char *operation, const char *engineMessage);
+    void statementFailed(const QString &sql, const char *message);
     void fail(const QString &text);
     void dropObject(const char *kind, const QString &name, const char *operation);
 
