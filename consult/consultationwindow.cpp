@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTime>
+#include <algorithm>
 
 using zembro::consult::ConsultList;
 
@@ -95,6 +96,8 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     powerHeader->resizeSection(4, 60);
     m_powerGrid->hide();
     m_powerGrid->installEventFilter(this);
+    connect(m_powerGrid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { askPowerRow(index.row()); });
     layout->addWidget(m_powerGrid, QRect(16, 40, 484, 420));
 
     m_progress = new QProgressBar(this);
@@ -142,6 +145,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_match = new MatchDelegate(m_listGrid);
     m_listGrid->setItemDelegate(m_match);
     m_listGrid->installEventFilter(this);
+    connect(m_listGrid, &QTableView::doubleClicked, this, &ConsultationWindow::askCurrentRow);
     layout->addWidget(m_listGrid, QRect(516, 134, 344, 326));
 
     m_zoek = searchLabel(this);
@@ -260,8 +264,9 @@ void ConsultationWindow::refreshEntered() {
 }
 
 void ConsultationWindow::refreshPowerTable() {
+    m_powerRows = m_consultation.engine().powerTableRows();
     std::vector<GridModel::Row> rows;
-    for (const auto &p : m_consultation.engine().powerTableRows()) {
+    for (const auto &p : m_powerRows) {
         QPixmap picture;
         picture.loadFromData(p.picture);
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -354,7 +359,47 @@ void ConsultationWindow::openGraph() {
     m_listGrid->setFocus();
 }
 
+void ConsultationWindow::ask(int nrs) {
+    m_consultation.ask(nrs);
+    if (m_powerView)
+        setPowerView(false);
+    GroupBox1Clic(); // the list anew, its letters cleared
+}
+
+void ConsultationWindow::askCurrentRow() {
+    const QModelIndex current = m_listGrid->currentIndex();
+    // Proposals of a diagnosis are judged by the tutor, still to come.
+    if (m_building || m_list.category() == ConsultList::Diagnoses || !current.isValid() ||
+        current.row() >= static_cast<int>(m_rows.size()))
+        return;
+    ask(m_rows[static_cast<size_t>(current.row())].number);
+}
+
+void ConsultationWindow::askPowerRow(int row) {
+    if (m_building || row < 0 || row >= static_cast<int>(m_powerRows.size()))
+        return;
+    const int nrs = m_powerRows[static_cast<size_t>(row)].nrs;
+    // Asked as from the list of every argument in detail, where it must be found.
+    m_categories[4]->setChecked(true);
+    if (std::none_of(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.number == nrs; }))
+        return;
+    ask(nrs);
+}
+
 bool ConsultationWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_listGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Enter acts on its release, and only when it was pressed here, not to close a message.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyPress)
+                m_enterPressed = true;
+            else if (!key->isAutoRepeat() && m_enterPressed) {
+                m_enterPressed = false;
+                askCurrentRow();
+            }
+            return true;
+        }
+    }
     if ((watched == m_listGrid || watched == m_powerGrid) && event->type() == QEvent::KeyPress) {
         auto *view = static_cast<QTableView *>(watched);
         zembro::engine::SearchableList &search = m_list.search();

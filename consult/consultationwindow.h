@@ -35,6 +35,10 @@ public:
     bool FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers);
 
     void Knop38Click();
+    // Double click or Enter in the right list: asks the argument of the current row.
+    void askCurrentRow();
+    // Double click in the power table: asks the argument of that row.
+    void askPowerRow(int row);
     void Button5Click();
     void Button6Click();
     void Comando17Click();
@@ -53,12 +57,15 @@ private:
     void refreshPowerTable();
     void openGraph();
     void setPowerView(bool on);
+    void ask(int nrs);
 
     Context &m_context;
     zembro::consult::CaseRecord &m_record;
     zembro::consult::Consultation m_consultation;
     zembro::consult::ConsultList m_list;
     std::vector<zembro::consult::ListItem> m_rows;
+    std::vector<zembro::engine::PowerRow> m_powerRows;
+    bool m_enterPressed = false;
     bool m_powerView = false;
     bool m_building = false;
     bool m_ended = false;

@@ -108,6 +108,17 @@ private slots:
                 QVERIFY(!remove->isEnabled());
                 remove->click();
                 QCOMPARE(rows(c, "MyNoHorScrollDBGrid1"), entered);
+                // A question enters its argument; that one can be removed again.
+                auto *arguments = child<QTableView>(c, "MyNoHorScrollDBGrid2");
+                const QModelIndex first = arguments->model()->index(0, 0);
+                const QPoint at = arguments->visualRect(first).center();
+                QTest::mouseClick(arguments->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(arguments->viewport(), Qt::LeftButton, {}, at);
+                QCOMPARE(rows(c, "MyNoHorScrollDBGrid1"), entered + 1);
+                QVERIFY(remove->isEnabled());
+                remove->click();
+                QCOMPARE(rows(c, "MyNoHorScrollDBGrid1"), entered);
+                QVERIFY(!remove->isEnabled());
                 child<QPushButton>(c, "Button5")->click();
                 const QString said = messages.texts().last();
                 QVERIFY2(said.startsWith(disease + QStringLiteral("(")), qPrintable(said));
@@ -216,9 +227,15 @@ private slots:
         QVERIFY(rows(&window, "TMSFMXGrid1") > 0);
         QVERIFY(!remove->isVisible());
         QCOMPARE(rows(&window, "MyNoHorScrollDBGrid1"), entered);
-        window.Button6Click(); // back to the lists
-        QVERIFY(!child<QTableView>(&window, "TMSFMXGrid1")->isVisible());
+        // A double click asks the row's argument and brings the lists back.
+        auto *power = child<QTableView>(&window, "TMSFMXGrid1");
+        const QPoint at = power->visualRect(power->model()->index(0, 1)).center();
+        QTest::mouseClick(power->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(power->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!power->isVisible());
         QVERIFY(remove->isVisible());
+        QCOMPARE(rows(&window, "MyNoHorScrollDBGrid1"), entered + 1);
+        QVERIFY(child<QRadioButton>(&window, "RadioButton5")->isChecked());
         QVERIFY(m_run->messages.databaseErrors().isEmpty());
     }
 
