@@ -1,4 +1,5 @@
 // zembro-bench: the engine's operations on real SQLite files, against an in-memory floor.
+#include "bench/consultbench.h"
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
@@ -190,6 +191,7 @@ int main(int argc, char **argv)
         add("present_update_in_memory_floor", inMemoryFloor);
         add("ten_argument_case", tenArgumentCase);
         add("power_table", powerTable);
+        registerConsultationBenchmarks(name, file);
     }
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());

@@ -2,16 +2,13 @@
 
 #include "cli/casereport.h"
 #include "cli/lecturecommands.h"
+#include "cli/consultcommand.h"
+#include "cli/openkb.h"
 
-#include "kb/runstate.h"
-#include "kb/processlock.h"
-#include "kb/recordingmessages.h"
 #include "kb/vocabulary.h"
 #include "kb/settings.h"
 #include "shell/setuplogic.h"
-#include "shell/startup.h"
 
-#include <QFileInfo>
 #include <optional>
 
 namespace zembro::cli {
@@ -25,26 +22,17 @@ const char *const usageText =
     "       zembro-cli [--kb FILE] powertable [--json] ITEM...\n"
     "       zembro-cli [--kb FILE] lecture --json (--diagnosis NRZ | --argument NRS)\n"
     "       zembro-cli [--kb FILE] patterns --json [--side NRZ] ITEM...\n"
-    "ITEM: +NRS (present), -NRS (absent) or undo (remove the last argument)\n";
+    "       zembro-cli [--kb FILE] consult [--json] CASE [--level Junior|Nurse] [--answers yes|no,...]\n"
+    "                  [--save-dir DIR] ACTION...\n"
+    "ITEM: +NRS (present), -NRS (absent) or undo (remove the last argument)\n"
+    "CASE: --hidden NRZ --patient NRS --course NRS|0 --start NRS,NRS | --random | --load FILE\n"
+    "ACTION: undo, save or stop (last)\n";
 
 int usage(Streams io, const QString &why)
 {
     io.err << "zembro-cli: " << why << '\n' << usageText;
     return Usage;
 }
-
-// The run as the desktop program holds it, the knowledge base locked, checked, connected.
-struct OpenKb {
-    kb::RecordingMessages messages;
-    kb::RunState run{messages};
-    kb::ProcessLock lock;
-
-    std::optional<QString> open(const QString &path)
-    {
-        run.setFolder(QFileInfo(path).absolutePath());
-        return shell::openKnowledgeBase(run.dm(), path, lock);
-    }
-};
 
 // Parses the words after "setup"; a usage error returns nullopt after reporting it.
 std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io, int &status)
@@ -126,6 +114,8 @@ int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
         return runLecture(args, kbPath, io);
     if (command == QStringLiteral("patterns"))
         return runPatterns(args, kbPath, io);
+    if (command == QStringLiteral("consult"))
+        return runConsult(args, kbPath, io, [&](const QString &why) { return usage(io, why); });
     if (command != QStringLiteral("setup"))
         return usage(io, QStringLiteral("unknown command '") + command + QStringLiteral("'"));
 

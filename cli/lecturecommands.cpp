@@ -1,8 +1,6 @@
 #include "cli/lecturecommands.h"
 
-#include "kb/processlock.h"
-#include "kb/recordingmessages.h"
-#include "kb/runstate.h"
+#include "cli/openkb.h"
 #include "kb/settings.h"
 #include "lecture/lecturelists.h"
 #include "lecture/patternsearch.h"
@@ -37,11 +35,6 @@ std::optional<int> number(const QString &word) {
     return word.toInt();
 }
 
-// The base opened as the program opens it, with the language and region that setup stored:
-// the active tables already hold them.
-struct OpenKb {
-    kb::RecordingMessages messages;
-    kb::RunState run{messages};
     kb::ProcessLock lock;
 
     std::optional<QString> open(const QString &path) {
@@ -92,6 +85,7 @@ int runLecture(const QStringList &words, const QString &kbPath, Streams io) {
         io.err << *refusal << '\n';
         return KnowledgeBaseUnusable;
     }
+    kb.applyStoredChoice();
     lecture::LectureLists lists(kb.run.dm(), kb.run.settings());
     std::vector<lecture::AssociationRow> rows;
     QString diagnosisName, argumentName;
@@ -149,6 +143,7 @@ int runPatterns(const QStringList &words, const QString &kbPath, Streams io) {
         io.err << *refusal << '\n';
         return KnowledgeBaseUnusable;
     }
+    kb.applyStoredChoice();
     lecture::PatternSearch search(kb.run.dm(), kb.run.settings());
     QJsonArray refused;
     for (const QString &item : items) {

@@ -122,20 +122,20 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
             result = EntryResult::Duplicate;
             return;
         }
-        if (exclude(nrs, name, true)) {
+        if (m_options.relationChecks && exclude(nrs, name, true)) {
             result = EntryResult::Excluded;
             return;
         }
-        if (implies(nrs, name, true)) {
+        if (m_options.relationChecks && implies(nrs, name, true)) {
             result = EntryResult::Implied;
             return;
         }
         m_dm.runsql(S("insert into SINTOMIS (NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) values (") + N(rows + 1) + S(",") +
                     N(nrs) + S(",") + (plus ? S("-1") : S("0")) + S(",0,") + kb::quoted(name) + S(")"));
         if (plus)
-            nuova_plc(nrs, true);
+            nuova_plc(nrs, m_options.updateMessages);
         else
-            nuova_ple(nrs, true);
+            nuova_ple(nrs, m_options.updateMessages);
     });
     if (!held)
         return EntryResult::Failed;

@@ -21,6 +21,11 @@ struct EngineOptions {
     // Where the flags of the repeated tests 27 and 117 live: nullptr keeps them in the engine,
     // for the life of its window; the consultation passes the run's, which outlive it.
     kb::RepeatTestFlags *repeatTests = nullptr;
+    // Whether an entry is refused for an exclusion or implication by a present argument. The
+    // consultation enters the start of its case unchecked: a tutor's or a saved case stands.
+    bool relationChecks = true;
+    // Whether the update may speak (the may-cause note); quiet while a case is set up or replayed.
+    bool updateMessages = true;
 };
 
 // Failed: a statement failed, the step was rolled back and reported.
@@ -124,6 +129,8 @@ public:
     std::optional<std::vector<int>> diagnosid();
 
     bool powerStale() const { return m_powerStale; }
+    // The settings may change during a case (the consultation's start phase ends).
+    EngineOptions &options() { return m_options; }
     const kb::RepeatTestFlags &repeatTests() const { return *m_repeatTests; }
 
 signals:

@@ -89,16 +89,18 @@ int DataModule::get_logical(const QString &sql)
     return readScalar<int>(sql, " get_logical, with message : ", 0, readInt);
 }
 
+void DataModule::statementFailed(const QString &sql, const char *message)
+{
+    fail(QString::fromLatin1(Error::className) + QStringLiteral(" error runsql:") + sql +
+         QStringLiteral(",\n\rwith message : \n\r") + QString::fromUtf8(message));
+}
+
 void DataModule::runsql(const QString &sql)
 {
-    const auto failed = [&](const char *message) {
-        fail(QString::fromLatin1(Error::className) + QStringLiteral(" error runsql:") + sql +
-             QStringLiteral(",\n\rwith message : \n\r") + QString::fromUtf8(message));
-    };
     if (m_doomed)
         return;
     if (!m_connection) {
-        failed(noConnection);
+        statementFailed(sql, noConnection);
         return;
     }
     try {
@@ -106,7 +108,30 @@ void DataModule::runsql(const QString &sql)
         while (statement.step()) {
         }
     } catch (const Error &e) {
-        failed(e.what());
+        statementFailed(sql, e.what());
+    }
+}
+
+bool DataModule::runsql(const QString &sql, int times, const std::function<void(Statement &, int)> &bind)
+{
+    if (m_doomed)
+        return false;
+    if (!m_connection) {
+        statementFailed(sql, noConnection);
+        return false;
+    }
+    try {
+        Statement statement(*m_connection, sql.toUtf8().toStdString());
+        for (int i = 0; i < times; ++i) {
+            statement.reset();
+            bind(statement, i);
+            while (statement.step()) {
+            }
+        }
+        return true;
+    } catch (const Error &e) {
+        statementFailed(sql, e.what());
+        return false;
     }
 }
 

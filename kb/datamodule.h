@@ -25,6 +25,9 @@ public:
     UserMessages &messages() { return m_messages; }
 
     void runsql(const QString &sql);
+    // Runs one statement once for each of `times`, with its parameters bound by the callback,
+    // so that text never enters the statement; prepared once. False after a reported failure.
+    bool runsql(const QString &sql, int times, const std::function<void(Statement &, int)> &bind);
     int get_integer(const QString &sql);
     double get_float(const QString &sql);
     double get_sum(const QString &sql);
@@ -64,6 +67,7 @@ private:
     template <typename T, typename Read>
     T readScalar(const QString &sql, const char *operation, T fallback, Read read);
     void report(const char *operation, const char *engineMessage);
+    void statementFailed(const QString &sql, const char *message);
     void fail(const QString &text);
     void dropObject(const char *kind, const QString &name, const char *operation);
 

@@ -4,15 +4,20 @@ namespace zembro::kb {
 
 void RecordingMessages::databaseError(const QString &text) { m_entries.push_back({Kind::DatabaseError, text}); }
 
-void RecordingMessages::ok(const QString &text) { m_entries.push_back({Kind::Ok, text}); }
+void RecordingMessages::ok(const QString &text) { okNumbered(0, text); }
 
-bool RecordingMessages::yesNo(const QString &text)
+void RecordingMessages::okNumbered(int number, const QString &text) { m_entries.push_back({Kind::Ok, text, number}); }
+
+bool RecordingMessages::yesNo(const QString &text) { return yesNoNumbered(0, text); }
+
+bool RecordingMessages::yesNoNumbered(int number, const QString &text)
 {
-    m_entries.push_back({Kind::YesNo, text});
-    if (m_answers.empty())
-        return true;
-    const bool answer = m_answers.front();
-    m_answers.pop_front();
+    bool answer = true;
+    if (!m_answers.empty()) {
+        answer = m_answers.front();
+        m_answers.pop_front();
+    }
+    m_entries.push_back({Kind::YesNo, text, number, answer});
     return answer;
 }
 

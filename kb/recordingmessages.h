@@ -13,15 +13,20 @@ public:
     struct Entry {
         Kind kind;
         QString text;
+        int number = 0;      // the sstring text the message begins with; 0 for a fixed text
+        bool answer = false; // what a yes/no question was answered
     };
 
     void databaseError(const QString &text) override;
     void info(const QString &text) override { m_entries.push_back({Kind::Info, text}); }
     void ok(const QString &text) override;
     bool yesNo(const QString &text) override;
+    void okNumbered(int number, const QString &text) override;
+    bool yesNoNumbered(int number, const QString &text) override;
     void beep() override { ++m_beeps; }
 
     void scriptAnswers(std::initializer_list<bool> answers) { m_answers.insert(m_answers.end(), answers); }
+    void scriptAnswer(bool answer) { m_answers.push_back(answer); }
     const std::vector<Entry> &entries() const { return m_entries; }
     QStringList texts() const;
     QStringList databaseErrors() const;

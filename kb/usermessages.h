@@ -17,6 +17,11 @@ public:
     // my_yn_dialog: true when the user answered yes.
     virtual bool yesNo(const QString &text) = 0;
     virtual void beep() = 0;
+
+    // The same two, when the text begins with sstring text `number`: a recorder keeps the number
+    // (the command line reports it), the program just shows the text.
+    virtual void okNumbered(int /*number*/, const QString &text) { ok(text); }
+    virtual bool yesNoNumbered(int /*number*/, const QString &text) { return yesNo(text); }
 };
 
 } // namespace zembro::kb

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Kills zembro-cli with SIGKILL at random moments while it runs a case, COUNT times (default
-# 200). After every kill the knowledge base must pass PRAGMA integrity_check and the next case
-# on it must give exactly the numbers of a fresh copy.
+# Kills zembro-cli with SIGKILL at random moments, COUNT times (default 200), while it runs a
+# case, a random consultation that it saves, or a saved consultation that it replays, in turn.
+# After every kill the knowledge base must pass PRAGMA integrity_check, the next case on it must
+# give exactly the numbers of a fresh copy, and every saved consultation (DIAG*.xml) must load
+# whole: a kill leaves the old file or the new one, never part of one.
 # Then kills zembro-cli setup at random moments, COUNT/4 times (see the setup phase).
 # Then kills zembro-kbc at random moments while it compiles into a folder that holds an earlier
 # compile, COUNT/4 times. After every kill both files must pass PRAGMA integrity_check and be
@@ -18,32 +20,49 @@ trap 'rm -rf "$work"' EXIT
 items=(+1 +2 -27 +5 -14 +18 undo +11 -9 +4 +3 -16)
 cp "$bin/ZEMBRO_VII.IB" "$work/fresh.IB"
 cp "$bin/ZEMBRO_VII.IB" "$work/victim.IB"
+cp "$bin/ZEMBRO_VII.IB" "$work/check.IB"
 expected="$("$bin/zembro-cli" --kb "$work/fresh.IB" case --json "${items[@]}")"
+mkdir "$work/saves"
+"$bin/zembro-cli" --kb "$work/fresh.IB" consult --random --save-dir "$work/saves" save > /dev/null
+saved="$(ls "$work"/saves/DIAG*.xml | head -n 1)"
+touch "$work/checked"
 
 killed=0
 for ((i = 1; i <= count; i++)); do
-    "$bin/zembro-cli" --kb "$work/victim.IB" case --json "${items[@]}" > /dev/null 2>&1 &
+    case $((i % 3)) in
+    0)  run=("$bin/zembro-cli" --kb "$work/victim.IB" case --json "${items[@]}")
+        # 0 to 35 ms: a case takes about 25, so kills land before, during and after its statements.
+        pause="0.0$(printf '%02d' $((RANDOM % 36)))" ;;
+    1)  run=("$bin/zembro-cli" --kb "$work/victim.IB" consult --random --save-dir "$work/saves" save)
+        pause="0.$(printf '%03d' $((RANDOM % 150)))" ;;
+    2)  run=("$bin/zembro-cli" --kb "$work/victim.IB" consult --load "$saved")
+        pause="0.$(printf '%03d' $((RANDOM % 150)))" ;;
+    esac
+    "${run[@]}" > /dev/null 2>&1 &
     pid=$!
-    # 0 to 35 ms: a run takes about 25, so kills land before, during and after its statements.
-    sleep "0.0$(printf '%02d' $((RANDOM % 36)))"
+    sleep "$pause"
     if kill -9 "$pid" 2> /dev/null; then killed=$((killed + 1)); fi
     wait "$pid" 2> /dev/null || true
 
     check="$(sqlite3 "$work/victim.IB" "PRAGMA integrity_check")"
     if [[ "$check" != "ok" ]]; then
-        echo "kill $i: integrity_check says: $check" >&2
+        echo "kill $i (${run[*]:3}): integrity_check says: $check" >&2
         exit 1
     fi
     got="$("$bin/zembro-cli" --kb "$work/victim.IB" case --json "${items[@]}")"
     if [[ "$got" != "$expected" ]]; then
-        echo "kill $i: the next case differs from a fresh copy" >&2
+        echo "kill $i (${run[*]:3}): the next case differs from a fresh copy" >&2
         diff <(echo "$expected") <(echo "$got") >&2 || true
         exit 1
     fi
+    while IFS= read -r -d '' file; do
+        if ! "$bin/zembro-cli" --kb "$work/check.IB" consult --load "$file" > /dev/null 2>&1; then
+            echo "kill $i (${run[*]:3}): $(basename "$file") does not load whole" >&2
+            exit 1
+        fi
+    done < <(find "$work/saves" -maxdepth 1 -iname 'diag*.xml' -newer "$work/checked" -print0)
+    touch "$work/checked"
 done
-echo "kill-test: $count runs, $killed killed while running; integrity ok and identical results after every one"
-
-# ==== setup phase ============================================================================
 # Kills zembro-cli setup with SIGKILL at random moments, COUNT/4 times, alternating between two
 # choices of language and region. After every kill the knowledge base must pass
 # PRAGMA integrity_check, and the stored choice and the active tables must belong together: the
@@ -185,3 +204,7 @@ done
 echo "kill-test: compile: $compiles runs, $compileKilled killed while compiling ($leftOld left the old pair," \
     "$leftNew the new, $between between the renames); integrity ok, a whole pair and no temporary file" \
     "after the next compile every time"
+=======
+echo "kill-test: $count runs, $killed killed while running; integrity ok, identical results and whole saved files after every one"
+
+# ==== setup phase =====================================================================

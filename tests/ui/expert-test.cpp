@@ -10,6 +10,7 @@
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
+#include "ui/windowsteps.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -5,9 +5,7 @@
 #include "kb/settings.h"
 #include "support/fixturekb.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
-#include <QWidget>
 
 // What the windows of a run share, over a copy of the compiled knowledge base, with every
 // message recorded.
@@ -27,11 +25,3 @@ struct RunContext {
     QString kbPath() const { return dir.filePath(QStringLiteral("ZEMBRO_VII.IB")); }
 };
 
-// The shown top-level window of that object name, if any.
-inline QWidget *visibleWindow(const QString &name)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}

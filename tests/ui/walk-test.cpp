@@ -8,6 +8,7 @@
 #include "kb/settings.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
+#include "ui/windowsteps.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,35 +20,6 @@
 #include <QtTest>
 
 using namespace zembro;
-
-namespace {
-
-// Runs the step once the named window is on screen; modal windows block the caller, so every
-// step is queued before the click that opens its window.
-void whenShown(const QString &name, std::function<void(QWidget *)> step)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, name, step] {
-        if (QWidget *w = visibleWindow(name)) {
-            poll->stop();
-            poll->deleteLater();
-            step(w);
-        }
-    });
-    poll->start();
-}
-
-template <typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("control %s missing", name);
-    return found;
-}
-
-} // namespace
 
 class WalkTest : public QObject {
     Q_OBJECT

@@ -1,0 +1,383 @@
+#include "cli/consultcommand.h"
+
+#include "cli/openkb.h"
+#include "consult/caseselection.h"
+#include "consult/consultation.h"
+#include "consult/history.h"
+#include "consult/startlists.h"
+#include "kb/settings.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+#include "shell/setuplogic.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTime>
+#include <algorithm>
+
+namespace zembro::cli {
+
+namespace {
+
+using kb::S;
+
+struct Options {
+    bool json = false;
+    enum class Case { None, Hidden, Random, Load } kind = Case::None;
+    std::optional<int> hidden, patient, course;
+    std::vector<int> start;
+    QString file;
+    QString level = S("Junior");
+    std::vector<bool> answers;
+    QString saveDir;
+    QStringList actions;
+};
+
+std::optional<int> number(const QString &word) {
+    bool ok = false;
+    const int value = word.toInt(&ok);
+    return ok && !word.startsWith(QLatin1Char('+')) && word.trimmed() == word ? std::optional<int>(value)
+                                                                              : std::nullopt;
+}
+
+// Reads the options and the actions; nullopt (with the reason) on a usage error.
+std::optional<Options> parse(const QStringList &words, QString &why) {
+    Options o;
+    qsizetype i = 0;
+    const auto value = [&](const QString &option) -> std::optional<QString> {
+        if (i + 1 >= words.size()) {
+            why = option + S(" needs a value");
+            return std::nullopt;
+        }
+        return words[++i];
+    };
+    const auto setCase = [&](Options::Case kind) {
+        if (o.kind != Options::Case::None && o.kind != kind) {
+            why = S("give one case: --hidden ..., --random or --load FILE");
+            return false;
+        }
+        o.kind = kind;
+        return true;
+    };
+    for (; i < words.size() && words[i].startsWith(S("--")); ++i) {
+        const QString &w = words[i];
+        if (w == S("--json")) {
+            o.json = true;
+        } else if (w == S("--random")) {
+            if (!setCase(Options::Case::Random))
+                return std::nullopt;
+        } else if (w == S("--load")) {
+            const auto v = value(w);
+            if (!v || !setCase(Options::Case::Load))
+                return std::nullopt;
+            o.file = *v;
+        } else if (w == S("--hidden") || w == S("--patient") || w == S("--course")) {
+            const auto v = value(w);
+            if (!v)
+                return std::nullopt;
+            const std::optional<int> n = number(*v);
+            if (!n || !setCase(Options::Case::Hidden)) {
+                if (!n)
+                    why = w + S(" needs a number, not '") + *v + S("'");
+                return std::nullopt;
+            }
+            (w == S("--hidden") ? o.hidden : w == S("--patient") ? o.patient : o.course) = *n;
+        } else if (w == S("--start")) {
+            const auto v = value(w);
+            if (!v || !setCase(Options::Case::Hidden))
+                return std::nullopt;
+            const QStringList pair = v->split(QLatin1Char(','));
+            const std::optional<int> a = pair.size() == 2 ? number(pair[0]) : std::nullopt;
+            const std::optional<int> b = pair.size() == 2 ? number(pair[1]) : std::nullopt;
+            if (!a || !b) {
+                why = S("--start needs NRS,NRS, not '") + *v + S("'");
+                return std::nullopt;
+            }
+            o.start = {*a, *b};
+        } else if (w == S("--level")) {
+            const auto v = value(w);
+            if (!v)
+                return std::nullopt;
+            if (*v != S("Junior") && *v != S("Nurse")) {
+                why = S("--level is Junior or Nurse, not '") + *v + S("'");
+                return std::nullopt;
+            }
+            o.level = *v;
+        } else if (w == S("--answers")) {
+            const auto v = value(w);
+            if (!v)
+                return std::nullopt;
+            for (const QString &a : v->split(QLatin1Char(','))) {
+                if (a != S("yes") && a != S("no")) {
+                    why = S("--answers takes yes and no, not '") + a + S("'");
+                    return std::nullopt;
+                }
+                o.answers.push_back(a == S("yes"));
+            }
+        } else if (w == S("--save-dir")) {
+            const auto v = value(w);
+            if (!v)
+                return std::nullopt;
+            o.saveDir = *v;
+        } else {
+            why = S("unknown option '") + w + S("'");
+            return std::nullopt;
+        }
+    }
+    if (o.kind == Options::Case::None) {
+        why = S("no case: give --hidden ..., --random or --load FILE");
+        return std::nullopt;
+    }
+    if (o.kind == Options::Case::Hidden && (!o.hidden || !o.patient || !o.course || o.start.size() != 2)) {
+        why = S("a hidden case needs --hidden, --patient, --course and --start");
+        return std::nullopt;
+    }
+    for (; i < words.size(); ++i) {
+        const QString &w = words[i];
+        if (!o.actions.isEmpty() && o.actions.last() == S("stop")) {
+            why = S("stop ends the consultation: nothing may follow it");
+            return std::nullopt;
+        }
+        if (w.startsWith(S("ask:")) || w.startsWith(S("propose:"))) {
+            why = S("questions and proposals are not judged yet: '") + w + S("'");
+            return std::nullopt;
+        }
+        if (w != S("undo") && w != S("save") && w != S("stop")) {
+            why = S("not an action: '") + w + S("'");
+            return std::nullopt;
+        }
+        o.actions << w;
+    }
+    return o;
+}
+
+// Whether the start window would offer this case for the level: the case list holds the
+// disease, and patient, course and the two arguments are among its choices.
+std::optional<QString> notOffered(kb::DataModule &dm, consult::CaseList &list, const Options &o) {
+    const int nrz = *o.hidden;
+    if (!list.offers(nrz))
+        return S("diagnosis ") + kb::N(nrz) + S(" is not in the case list of this level and region");
+    consult::StartLists lists(dm, nrz);
+    const std::vector<int> kinds = lists.patientKinds();
+    if (std::find(kinds.begin(), kinds.end(), *o.patient) == kinds.end())
+        return S("patient kind ") + kb::N(*o.patient) + S(" is not offered for this diagnosis");
+    const std::vector<int> courses = lists.courses();
+    if (std::find(courses.begin(), courses.end(), *o.course) == courses.end())
+        return S("course ") + kb::N(*o.course) + S(" is not offered for this diagnosis");
+    const auto holds = [](const std::vector<consult::StartArgument> &rows, int nrs) {
+        return std::any_of(rows.begin(), rows.end(), [&](const auto &r) { return r.nrs == nrs; });
+    };
+    if (!holds(lists.firstList(*o.patient, *o.course), o.start[0]))
+        return S("argument ") + kb::N(o.start[0]) + S(" is not offered as the first argument");
+    if (!holds(lists.secondList(*o.patient, *o.course, o.start[0]), o.start[1]))
+        return S("argument ") + kb::N(o.start[1]) + S(" is not offered as the second argument");
+    return std::nullopt;
+}
+
+QString name(kb::DataModule &dm, int nrs) {
+    return dm.get_string(S("select sympe from sym where nrs=") + kb::N(nrs));
+}
+
+struct Report {
+    int hidden = 0;
+    int fixedCount = 0;
+    QJsonArray events;
+    QJsonArray sintomis;
+    QJsonObject imputdatabv;
+    std::optional<consult::History> history;
+    std::optional<QString> saved;
+};
+
+QJsonArray events(const kb::RecordingMessages &messages) {
+    QJsonArray out;
+    for (const auto &e : messages.entries()) {
+        if (e.kind == kb::RecordingMessages::Kind::DatabaseError)
+            continue;
+        QJsonObject event{{"message", e.number > 0 ? QJsonValue(e.number) : QJsonValue(QJsonValue::Null)},
+                          {"text", e.text}};
+        if (e.kind == kb::RecordingMessages::Kind::YesNo)
+            event.insert(S("answer"), e.answer);
+        out.append(event);
+    }
+    return out;
+}
+
+void readState(kb::DataModule &dm, const QString &level, Report &report) {
+    dm.forEachRow(
+        S("select numero, nrs, presente, nrs_nm from sintomis order by numero"), [&](const kb::Statement &r) {
+            report.sintomis.append(QJsonObject{{"numero", r.columnInt(0)},
+                                               {"nrs", r.columnInt(1)},
+                                               {"presente", r.columnInt(2)},
+                                               {"nrs_nm", QString::fromStdString(r.columnText(3))}});
+        });
+    dm.forEachRow(
+        S("select buget, bef, numcon, dintel, dnotintel, sg, intimcor, intimnotcor, diagcor, sb from "
+          "imputdatabv where upper(categ)=") +
+            kb::quoted(level.toUpper()),
+        [&](const kb::Statement &r) {
+            const char *names[] = {"buget", "bef",      "numcon",      "dintel",  "dnotintel",
+                                   "sg",    "intimcor", "intimnotcor", "diagcor", "sb"};
+            for (int c = 0; c < 10; ++c)
+                report.imputdatabv.insert(QString::fromLatin1(names[c]),
+                                          c < 2 ? QJsonValue(r.columnDouble(c)) : QJsonValue(r.columnInt(c)));
+        });
+}
+
+QString toJson(const Report &report) {
+    QJsonObject root{{"hidden", report.hidden},
+                     {"fixed_count", report.fixedCount},
+                     {"events", report.events},
+                     {"sintomis", report.sintomis},
+                     {"imputdatabv", report.imputdatabv}};
+    if (report.history) {
+        QJsonArray rows;
+        for (const auto &r : report.history->rows)
+            rows.append(QJsonObject{{"numero", r.numero},
+                                    {"nrs", r.nrs},
+                                    {"nrs_nm", r.name},
+                                    {"presente", r.present ? -1 : 0},
+                                    {"lr", r.lr},
+                                    {"klas", r.klas},
+                                    {"ref", r.ref},
+                                    {"plusmin", r.plusmin}});
+        root.insert(S("history"), rows);
+        root.insert(S("history_percent"), report.history->percent);
+    } else {
+        root.insert(S("history"), QJsonValue::Null);
+        root.insert(S("history_percent"), QJsonValue::Null);
+    }
+    root.insert(S("saved"), report.saved ? QJsonValue(*report.saved) : QJsonValue(QJsonValue::Null));
+    return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
+}
+
+QString toText(const Report &report) {
+    QString out = S("Hidden diagnosis: ") + kb::N(report.hidden) + S("\nStart entries kept: ") +
+                  kb::N(report.fixedCount) + S("\nMessages:\n");
+    for (const QJsonValue &e : report.events) {
+        const QJsonObject o = e.toObject();
+        out += S("  ") + o[S("text")].toString();
+        if (o.contains(S("answer")))
+            out += o[S("answer")].toBool() ? S(" [yes]") : S(" [no]");
+        out += QLatin1Char('\n');
+    }
+    out += S("Entered arguments:\n");
+    for (const QJsonValue &v : report.sintomis) {
+        const QJsonObject o = v.toObject();
+        out += QStringLiteral("  %1. %2%3 %4\n")
+                   .arg(o[S("numero")].toInt())
+                   .arg(o[S("presente")].toInt() == -1 ? '+' : '-')
+                   .arg(o[S("nrs")].toInt())
+                   .arg(o[S("nrs_nm")].toString());
+    }
+    out += S("Budget: ") + QString::number(report.imputdatabv[S("buget")].toDouble()) +
+           S(" units, consultations: ") + kb::N(report.imputdatabv[S("numcon")].toInt()) + QLatin1Char('\n');
+    if (report.history) {
+        out += S("History (") + report.history->disease + S(", ") + report.history->percentText.trimmed() +
+               S("):\n");
+        for (const auto &r : report.history->rows)
+            out += QStringLiteral("  %1. %2 %3  LR %4  %5\n")
+                       .arg(r.numero)
+                       .arg(r.plusmin, r.name)
+                       .arg(r.lr)
+                       .arg(r.klas.trimmed());
+    }
+    if (report.saved)
+        out += S("Saved: ") + *report.saved + QLatin1Char('\n');
+    return out;
+}
+
+} // namespace
+
+int runConsult(const QStringList &words, const QString &kbPath, Streams io,
+               const std::function<int(const QString &)> &usage) {
+    QString why;
+    const std::optional<Options> options = parse(words, why);
+    if (!options)
+        return usage(why);
+    const Options &o = *options;
+
+    OpenKb kb;
+    if (const auto refusal = kb.open(kbPath)) {
+        io.err << *refusal << '\n';
+        return KnowledgeBaseUnusable;
+    }
+    kb::DataModule &dm = kb.run.dm();
+    kb::Settings &settings = kb.run.settings();
+    // As the program starts: statistics zeroed, old views dropped, the stored choice.
+    shell::resetForNewRun(dm);
+    const shell::SetupChoice stored = shell::readStoredChoice(dm);
+    shell::selectLanguage(settings, stored.language);
+    shell::selectRegion(settings, stored.region);
+    shell::readLimits(dm, settings);
+    settings.user_level = o.level;
+    for (bool answer : o.answers)
+        kb.messages.scriptAnswer(answer);
+
+    consult::CaseRecord record;
+    consult::CaseSelection selection(kb.run, record);
+    const auto refused = [&](int status) {
+        for (const QString &t : kb.messages.texts())
+            io.err << t << '\n';
+        return status;
+    };
+    switch (o.kind) {
+    case Options::Case::Hidden: {
+        if (const std::optional<QString> notThere = notOffered(dm, selection.list(), o)) {
+            io.err << "zembro-cli: " << *notThere << '\n';
+            return Usage;
+        }
+        selection.choose();
+        record.case_nrz = *o.hidden;
+        record.case_patient = *o.patient;
+        record.case_course = *o.course;
+        record.case_arg1 = o.start[0];
+        record.case_arg2 = o.start[1];
+        consult::presentCase(dm, record, name(dm, o.start[0]), name(dm, o.start[1]));
+        break;
+    }
+    case Options::Case::Random:
+        if (!selection.drawRandom())
+            return refused(kb.run.dm().failures() > 0 ? Failure : NothingToDraw);
+        break;
+    case Options::Case::Load:
+        if (!selection.load(o.file))
+            return refused(kb.run.dm().failures() > 0 ? Failure : RefusedFile);
+        break;
+    case Options::Case::None:
+        break;
+    }
+
+    Report report;
+    {
+        consult::Consultation consultation(kb.run, record);
+        if (consultation.start()) {
+            for (const QString &action : o.actions) {
+                if (action == S("undo")) {
+                    consultation.removeLast();
+                } else if (action == S("save")) {
+                    const QString folder = o.saveDir.isEmpty() ? kb.run.folder() : o.saveDir;
+                    if (const std::optional<QString> path = consultation.save(folder, QTime::currentTime()))
+                        report.saved = QDir(*path).absolutePath();
+                } else if (consultation.askForHistory()) {
+                    consult::ConsultationHistory history(dm);
+                    history.ensurePictures(QDir::currentPath());
+                    report.history = history.build(record.case_nrz);
+                }
+            }
+        }
+        report.fixedCount = consultation.fixedCount();
+    }
+    selection.finish();
+    report.hidden = record.case_nrz;
+    report.events = events(kb.messages);
+    readState(dm, o.level, report);
+    io.out << (o.json ? toJson(report) : toText(report));
+    const QStringList errors = kb.messages.databaseErrors();
+    for (const QString &e : errors)
+        io.err << e << '\n';
+    return errors.isEmpty() ? Success : Failure;
+}
+
+} // namespace zembro::cli

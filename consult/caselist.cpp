@@ -1,0 +1,70 @@
+#include "consult/caselist.h"
+
+#include "kb/datamodule.h"
+#include "kb/settings.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+
+namespace zembro::consult {
+
+using kb::S;
+
+engine::ListStatement caseListStatement(const kb::Settings &settings) {
+    engine::ListStatement statement;
+    if (settings.p_str == S("P_GP"))
+        statement.base = S("SELECT nrz, zieke FROM diag WHERE Startup_GP=1");
+    else if (settings.user_level == S("Nurse"))
+        statement.base = S("SELECT nrz, zieke FROM diag WHERE ((Startup<2) And (Startup>0) And (") +
+                         settings.region_field + S(" >=") + kb::fixed(settings.nurse_lim, 6, 10) + S("))");
+    else
+        statement.base = S("SELECT nrz, zieke FROM diag WHERE ((Startup<3) And (Startup>0) )");
+    statement.baseHasWhere = true;
+    statement.order = S("diag_sortnr");
+    return statement;
+}
+
+CaseList::CaseList(kb::DataModule &dm, const kb::Settings &settings)
+    : m_dm(dm), m_search(dm, S("DIAG"), S("zieke"), S("diag_sortnr")) {
+    engine::ListStatement statement = caseListStatement(settings);
+    m_dm.recreate_view(S("work_view2"), QString(), statement.base);
+    m_search.setStatement(std::move(statement));
+}
+
+QString CaseList::listQuery() const {
+    return m_search.statement().base + S(" ORDER BY ") + m_search.statement().order;
+}
+
+bool CaseList::type(const QString &letters) {
+    if (!m_search.type(letters))
+        return false;
+    // A name outside the list may hold the letters: they narrow nothing the list shows.
+    if (m_dm.get_integer(S("select count(*) from (") + m_search.shown() + S(")")) > 0)
+        return true;
+    const QString kept = m_search.searchText().chopped(letters.size());
+    m_search.reset();
+    if (!kept.isEmpty())
+        m_search.type(kept);
+    return false;
+}
+
+std::vector<DiagnosisItem> CaseList::read(const QString &sql) {
+    std::vector<DiagnosisItem> out;
+    m_dm.forEachRow(
+        sql,
+        [&](const kb::Statement &r) {
+            out.push_back({r.columnInt(0), QString::fromStdString(r.columnText(1))});
+        },
+        " open error, with message : ");
+    return out;
+}
+
+std::vector<DiagnosisItem> CaseList::rows() {
+    return read(m_search.shown());
+}
+
+bool CaseList::offers(int nrz) {
+    return m_dm.get_integer(S("select count(*) from (") + m_search.statement().base + S(") where nrz=") +
+                            kb::N(nrz)) > 0;
+}
+
+} // namespace zembro::consult

@@ -1,0 +1,175 @@
+#include "consult/consultation.h"
+
+#include "consult/savedfile.h"
+#include "kb/runstate.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+#include "kb/usermessages.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace zembro::consult {
+
+using kb::N;
+using kb::S;
+
+namespace {
+
+engine::EngineOptions consultationOptions(kb::RunState &run) {
+    engine::EngineOptions options;
+    options.emptiesProbabilita = false;
+    options.duplicateText = S("Argument already exists");
+    options.repeatTests = &run.repeatTests();
+    return options;
+}
+
+} // namespace
+
+Consultation::Consultation(kb::RunState &run, CaseRecord &record)
+    : m_run(run), m_record(record), m_engine(run.dm(), run.settings(), consultationOptions(run)),
+      m_budget(run.dm(), run.settings()) {
+    connect(&m_engine, &engine::BayesEngine::caseChanged, this, &Consultation::changed);
+}
+
+engine::EntryResult Consultation::enter(int nrs, bool present) {
+    engine::EngineOptions &options = m_engine.options();
+    options.relationChecks = m_record.case_mode.isEmpty();
+    options.updateMessages = m_record.case_mode.isEmpty() && !m_record.case_loaded;
+    return m_engine.add_argument_in_SINTOMIS_and_prob(nrs, present);
+}
+
+bool Consultation::start(const std::function<void(int)> &progress) {
+    const auto step = [&](int value) {
+        if (progress)
+            progress(value);
+    };
+    kb::DataModule &dm = m_run.dm();
+    const bool held = dm.inTransaction([&] {
+        step(10);
+        dm.runsql(S("DELETE FROM SINTOMIS"));
+        dm.runsql(S("DELETE FROM PROBABILITA"));
+        // The engine makes DIAGNOSID with a case's first present argument; a fresh base has none.
+        if (!dm.TableExists(S("DIAGNOSID")))
+            dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
+        dm.runsql(S("DELETE FROM DIAGNOSID"));
+        // A negative smear or antigen test of the last patient is no repeat for this one.
+        m_run.repeatTests().reset();
+        m_engine.setup_probabilita();
+        step(20);
+        step(30);
+        if (m_record.case_loaded)
+            replaySaved();
+        else
+            enterStart();
+        step(50);
+        m_budget.credit();
+        step(60);
+        m_budget.read();
+        // No group argument counts as asked in a new case.
+        dm.runsql(S("UPDATE expands SET contcons = 0"));
+        step(70);
+    });
+    emit changed();
+    return held;
+}
+
+void Consultation::enterStart() {
+    enter(m_record.case_patient, true);
+    if (m_record.case_course != acute)
+        enter(m_record.case_course, true);
+    enter(m_record.case_arg1, true);
+    enter(m_record.case_arg2, true);
+    m_fixedCount = m_engine.stepCount();
+}
+
+void Consultation::replaySaved() {
+    struct Row {
+        int numero;
+        int nrs;
+        bool present;
+    };
+    std::vector<Row> rows;
+    m_run.dm().forEachRow(S("select NUMERO, NRS, PRESENTE from SINTOMIS2 order by NUMERO"),
+                          [&](const kb::Statement &r) {
+                              rows.push_back({r.columnInt(0), r.columnInt(1), r.columnInt(2) == -1});
+                          });
+    if (rows.empty())
+        return;
+    size_t next = 0;
+    m_record.case_patient = rows[next].nrs;
+    enter(rows[next++].nrs, true);
+    if (next < rows.size() && isCourse(rows[next].nrs)) {
+        m_record.case_course = rows[next].nrs;
+        enter(rows[next++].nrs, true);
+    } else {
+        m_record.case_course = acute;
+    }
+    // The first row after patient and course stays as well; the row count when none follows.
+    m_fixedCount = next < rows.size() ? rows[next].numero : static_cast<int>(rows.size());
+    for (; next < rows.size(); ++next)
+        enter(rows[next].nrs, rows[next].present);
+}
+
+engine::EntryResult Consultation::ask(int nrs) {
+    m_record.case_mode.clear();
+    const bool present = m_run.dm().get_integer(S("select count( * ) from assocdata where nrz=") +
+                                                N(m_record.case_nrz) + S(" and nrs=") + N(nrs)) > 0;
+    return enter(nrs, present);
+}
+
+bool Consultation::canRemove() {
+    return m_engine.stepCount() > m_fixedCount;
+}
+
+bool Consultation::removeLast() {
+    if (!canRemove())
+        return false;
+    kb::DataModule &dm = m_run.dm();
+    const bool held = dm.inTransaction([&] {
+        const int last = dm.get_integer(S("select nrs FROM sintomis order by numero desc LIMIT 1"));
+        m_engine.removeLastArgument();
+        // The group rows in which the removed argument is a child count as not asked again.
+        dm.runsql(S("UPDATE expands SET contcons = 0 where nrsarg=") + N(last));
+        // DIAGNOSID: the diagnoses that have every argument still entered present.
+        dm.runsql(S("delete from DIAGnosid"));
+        dm.runsql(S("update assocdata set selection=0"));
+        dm.runsql(
+            S("update assocdata set selection=-1 where nrs in (select nrs from SINTOMIS where presente=-1)"));
+        const int present = dm.get_integer(S("select count( * ) from SINTOMIS where presente=-1"));
+        dm.runsql(
+            S("insert into diagnosid select assocdata.nrz from assocdata INNER JOIN DIAG ON assocdata.NRZ = "
+              "DIAG.NRZ where selection=-1 group by assocdata.nrz having count(assocdata.nrz)=") +
+            N(present));
+    });
+    // The engine announced the removal inside the transaction; say again how it ended.
+    emit changed();
+    return held;
+}
+
+std::optional<QString> Consultation::save(const QString &folder, QTime time) {
+    kb::DataModule &dm = m_run.dm();
+    std::vector<SavedRow> rows;
+    dm.forEachRow(S("select nrs_nm,presente,mayuni,nrs,numero from SINTOMIS order by numero"),
+                  [&](const kb::Statement &r) {
+                      rows.push_back({r.columnInt(4), r.columnInt(3), r.columnInt(1), r.columnInt(2),
+                                      QString::fromStdString(r.columnText(0))});
+                  });
+    const QString path = QDir(folder).filePath(savedFileName(m_record.case_nrz, time));
+    // QSaveFile writes beside the target and renames at commit: a crash leaves the old file
+    // or none, never half of one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !writeSavedRows(file, rows) || !file.commit()) {
+        dm.messages().ok(S("The consultation could not be saved as ") + path + S(": ") + file.errorString());
+        return std::nullopt;
+    }
+    dm.messages().ok(dm.get_string(S("select zieke from diag where nrz=") + N(m_record.case_nrz)) + S("(") +
+                     N(m_record.case_nrz) + S(") saved as ") + path);
+    return path;
+}
+
+bool Consultation::askForHistory() {
+    return m_run.dm().messages().yesNoNumbered(488, m_run.dm().lang_string(488));
+}
+
+} // namespace zembro::consult

@@ -1,0 +1,73 @@
+#pragma once
+#include "consult/budget.h"
+#include "consult/caserecord.h"
+#include "engine/bayesengine.h"
+
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <functional>
+#include <optional>
+
+namespace zembro::kb {
+class RunState;
+}
+
+namespace zembro::consult {
+
+// The logic of the consultation window (consultation): it enters the start of the hidden case
+// into its own engine, keeps the start entries from removal, holds the budget and saves the
+// case. One per consultation.
+class Consultation : public QObject {
+    Q_OBJECT
+public:
+    Consultation(kb::RunState &run, CaseRecord &record);
+
+    // The creation: a fresh case at its priors, the start entries (or the whole saved case),
+    // the credit of the consultation and the groups marked as not asked, as one transaction.
+    // progress gets 10 to 70 as the steps pass. False (reported) when a statement failed: the
+    // file is as before and no consultation follows.
+    bool start(const std::function<void(int)> &progress = {});
+
+    engine::BayesEngine &engine() { return m_engine; }
+    Budget &budget() { return m_budget; }
+    CaseRecord &record() { return m_record; }
+
+    // Enters an argument with the engine settings the case's phase asks for: while the case is
+    // set up no relation check and a quiet update, and quiet as well while a saved case replays.
+    engine::EntryResult enter(int nrs, bool present);
+    // A question about an argument, until questions are judged: it ends the start phase and
+    // enters the argument as the hidden disease has it (present when associated with it),
+    // without a word from the tutor and without a charge.
+    engine::EntryResult ask(int nrs);
+
+    // Entries that "Remove LAST Arg" may not remove.
+    int fixedCount() const { return m_fixedCount; }
+    bool canRemove();
+    // Removes the last argument with its ladder columns, marks its group rows as not asked and
+    // rebuilds DIAGNOSID, as one transaction; only while more than fixedCount() are entered.
+    bool removeLast();
+
+    // Saves the entered arguments in folder as savedFileName(case_nrz, time) and says so; the
+    // path written, or nullopt (after saying why) when the file could not be written.
+    std::optional<QString> save(const QString &folder, QTime time);
+
+    // The question that ends the consultation (488): true when the student wants the history.
+    bool askForHistory();
+
+signals:
+    // An argument was entered or removed.
+    void changed();
+
+private:
+    void enterStart();
+    void replaySaved();
+
+    kb::RunState &m_run;
+    CaseRecord &m_record;
+    engine::BayesEngine m_engine;
+    Budget m_budget;
+    int m_fixedCount = 0;
+};
+
+} // namespace zembro::consult

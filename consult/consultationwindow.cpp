@@ -1,0 +1,426 @@
+#include "consult/consultationwindow.h"
+
+#include "app/gridmodel.h"
+#include "app/matchdelegate.h"
+#include "app/modal.h"
+#include "app/scaledlayout.h"
+#include "consult/consultwidgets.h"
+#include "consult/historywindow.h"
+#include "consult/inputhold.h"
+#include "consult/listkeys.h"
+#include "kb/datamodule.h"
+#include "kb/runstate.h"
+#include "review/graphwindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTime>
+#include <algorithm>
+
+using zembro::consult::ConsultList;
+
+namespace {
+
+// The category buttons top to bottom, their lists and their captions.
+struct CategoryButton {
+    ConsultList::Category category;
+    int caption;
+};
+const CategoryButton categoryButtons[6] = {
+    {ConsultList::History, 47}, {ConsultList::Laboratory, 49},  {ConsultList::Examination, 48},
+    {ConsultList::Imaging, 50}, {ConsultList::AllInDetail, 51}, {ConsultList::Diagnoses, 52},
+};
+
+// A caption without its accelerator marks: all of them, or at most `most`.
+QString caption(zembro::kb::DataModule &dm, int number, int most = 1000) {
+    QString text =
+        dm.get_string(QStringLiteral("select messag from sstring where number=") + QString::number(number));
+    for (int removed = 0; removed < most; ++removed) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0)
+            break;
+        text.remove(amp, 1);
+    }
+    return text;
+}
+
+} // namespace
+
+ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRecord &record, QWidget *owner)
+    : QDialog(owner), m_context(context), m_record(record), m_consultation(context.run, record),
+      m_list(context.dm, context.settings) {
+    connect(&m_consultation, &zembro::consult::Consultation::changed, this,
+            &ConsultationWindow::refreshEntered);
+    zembro::kb::DataModule &dm = context.dm;
+    setObjectName(QStringLiteral("consultation_f"));
+    setWindowTitle(dm.lang_string(337));
+    auto *layout = new ScaledLayout(QSize(1111, 571), this);
+
+    auto *known = new QLabel(dm.lang_string(555), this);
+    known->setObjectName(QStringLiteral("Label1"));
+    setDesignFontSize(known, 15);
+    layout->addWidget(known, QRect(16, 12, 484, 24));
+    m_enteredModel = new GridModel({QStringLiteral("NRS_NM"), QStringLiteral("PRESENTE")}, this);
+    m_enteredGrid = listGrid(this, "MyNoHorScrollDBGrid1", m_enteredModel);
+    m_enteredGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_enteredGrid->setFocusPolicy(Qt::NoFocus);
+    m_enteredGrid->horizontalHeader()->hide(); // Label1 names it
+    m_enteredGrid->horizontalHeader()->setStretchLastSection(false);
+    m_enteredGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_enteredGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    m_enteredGrid->horizontalHeader()->resizeSection(1, 50);
+    layout->addWidget(m_enteredGrid, QRect(16, 40, 484, 420));
+
+    m_powerModel = new GridModel({QStringLiteral("DIAGNOSE"), QStringLiteral("ARGUMENT"),
+                                  QStringLiteral("PC"), QStringLiteral("PE"), QStringLiteral("PC/PE")},
+                                 this);
+    m_powerGrid = listGrid(this, "TMSFMXGrid1", m_powerModel);
+    QHeaderView *powerHeader = m_powerGrid->horizontalHeader();
+    powerHeader->setStretchLastSection(false);
+    powerHeader->setSectionResizeMode(0, QHeaderView::Stretch);
+    powerHeader->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (int c = 2; c < 5; ++c)
+        powerHeader->setSectionResizeMode(c, QHeaderView::Fixed);
+    powerHeader->resizeSection(2, 44);
+    powerHeader->resizeSection(3, 44);
+    powerHeader->resizeSection(4, 60);
+    m_powerGrid->hide();
+    m_powerGrid->installEventFilter(this);
+    connect(m_powerGrid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { askPowerRow(index.row()); });
+    layout->addWidget(m_powerGrid, QRect(16, 40, 484, 420));
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->hide();
+    layout->addWidget(m_progress, QRect(16, 466, 484, 20));
+
+    auto *categories = new QGroupBox(this);
+    categories->setObjectName(QStringLiteral("GroupBox1"));
+    auto *categoryGrid = new QGridLayout(categories);
+    categoryGrid->setContentsMargins(6, 2, 6, 2);
+    categoryGrid->setVerticalSpacing(0);
+    for (int i = 0; i < 6; ++i) {
+        // The history caption keeps an accelerator mark beyond its first two.
+        const QString text = caption(dm, categoryButtons[i].caption, i == 0 ? 2 : 1000);
+        m_categories[i] = new QRadioButton(text, categories);
+        m_categories[i]->setObjectName(QStringLiteral("RadioButton") + QString::number(i + 1));
+        QFont f = m_categories[i]->font();
+        f.setPixelSize(12);
+        f.setStretch(QFont::Condensed);
+        m_categories[i]->setFont(f);
+        categoryGrid->addWidget(m_categories[i], i / 2, i % 2);
+        connect(m_categories[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                GroupBox1Clic();
+        });
+    }
+    m_categories[5]->setStyleSheet(QStringLiteral("color: #4169E1;"));
+    layout->addWidget(categories, QRect(516, 8, 344, 96));
+
+    m_argumentsLabel = new QLabel(dm.lang_string(556), this);
+    m_argumentsLabel->setObjectName(QStringLiteral("Label2"));
+    setDesignFontSize(m_argumentsLabel, 15);
+    layout->addWidget(m_argumentsLabel, QRect(516, 108, 344, 24));
+    m_diagnosesLabel = new QLabel(dm.lang_string(73), this);
+    m_diagnosesLabel->setObjectName(QStringLiteral("Label6"));
+    setDesignFontSize(m_diagnosesLabel, 15);
+    m_diagnosesLabel->setStyleSheet(QStringLiteral("color: #5FA8D3;"));
+    m_diagnosesLabel->hide();
+    layout->addWidget(m_diagnosesLabel, QRect(516, 108, 344, 24));
+
+    m_listModel = new GridModel({QStringLiteral("SYMPE")}, this);
+    m_listGrid = listGrid(this, "MyNoHorScrollDBGrid2", m_listModel);
+    m_listGrid->horizontalHeader()->hide();
+    m_match = new MatchDelegate(m_listGrid);
+    m_listGrid->setItemDelegate(m_match);
+    m_listGrid->installEventFilter(this);
+    connect(m_listGrid, &QTableView::doubleClicked, this, &ConsultationWindow::askCurrentRow);
+    layout->addWidget(m_listGrid, QRect(516, 134, 344, 326));
+
+    m_zoek = searchLabel(this);
+    layout->addWidget(m_zoek, QRect(516, 466, 344, 26));
+
+    m_hint = new QLabel(dm.lang_string(533), this);
+    m_hint->setObjectName(QStringLiteral("Label13"));
+    m_hint->setWordWrap(true);
+    setDesignFontSize(m_hint, 12);
+    m_blink = blink(m_hint);
+    layout->addWidget(m_hint, QRect(516, 494, 344, 44));
+
+    auto *budget = new QLabel(QStringLiteral("Budget : EURO"), this);
+    budget->setObjectName(QStringLiteral("Label3"));
+    setDesignFontSize(budget, 14);
+    layout->addWidget(budget, QRect(876, 12, 219, 24));
+    m_panel = new QLabel(this);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_panel->setAlignment(Qt::AlignCenter);
+    m_panel->setFrameShape(QFrame::Panel);
+    m_panel->setFrameShadow(QFrame::Sunken);
+    setDesignFontSize(m_panel, 20); // 15 points
+    layout->addWidget(m_panel, QRect(876, 40, 219, 48));
+
+    // Cut-off, cluster and lecture information open windows still to come.
+    QPushButton *cutoff = glowButton(this, "Button1", caption(dm, 472));
+    QPushButton *cluster = glowButton(this, "Button2", caption(dm, 425));
+    QPushButton *lecture = glowButton(this, "Button4", caption(dm, 413));
+    int y = 104;
+    for (QPushButton *b : {cutoff, cluster, lecture}) {
+        b->setEnabled(false);
+        layout->addWidget(b, QRect(876, y, 219, 34));
+        y += 40;
+    }
+    QPushButton *graph = glowButton(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
+    graph->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    layout->addWidget(graph, QRect(876, 224, 219, 34));
+    connect(graph, &QPushButton::clicked, this, &ConsultationWindow::openGraph);
+
+    m_powerButton = glowButton(this, "Button6", caption(dm, 535));
+    layout->addWidget(m_powerButton, QRect(876, 284, 219, 38));
+    connect(m_powerButton, &QPushButton::clicked, this, &ConsultationWindow::Button6Click);
+    m_removeButton = glowButton(this, "Knop38", dm.lang_string(552));
+    layout->addWidget(m_removeButton, QRect(876, 330, 219, 34));
+    connect(m_removeButton, &QPushButton::clicked, this, &ConsultationWindow::Knop38Click);
+    m_saveButton = glowButton(this, "Button5", dm.lang_string(553));
+    layout->addWidget(m_saveButton, QRect(876, 370, 219, 34));
+    connect(m_saveButton, &QPushButton::clicked, this, &ConsultationWindow::Button5Click);
+    m_stopButton = glowButton(this, "Comando17", QStringLiteral("STOP"));
+    layout->addWidget(m_stopButton, QRect(876, 500, 219, 40));
+    connect(m_stopButton, &QPushButton::clicked, this, &ConsultationWindow::Comando17Click);
+    resize(1111, 571);
+}
+
+bool ConsultationWindow::FormCreate(const std::function<void(int)> &progress) {
+    if (!m_consultation.start(progress))
+        return false;
+    m_panel->setText(m_consultation.budget().panel());
+    m_removeButton->setEnabled(m_consultation.canRemove());
+    m_categories[4]->setChecked(true); // all arguments in detail
+    m_listGrid->setFocus();
+    showBlinking(m_hint, m_blink, true);
+    return true;
+}
+
+bool ConsultationWindow::FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers) {
+    bool built = false;
+    {
+        InputHold hold(callers);
+        callerBar->setValue(10);
+        callerBar->show();
+        built = FormCreate([callerBar](int value) {
+            callerBar->setValue(value);
+            QCoreApplication::processEvents();
+        });
+    }
+    callerBar->hide();
+    return built;
+}
+
+void ConsultationWindow::GroupBox1Clic() {
+    for (int i = 0; i < 6; ++i)
+        if (m_categories[i]->isChecked())
+            m_list.setCategory(categoryButtons[i].category);
+    const bool diagnoses = m_list.category() == ConsultList::Diagnoses;
+    m_argumentsLabel->setVisible(!diagnoses);
+    m_diagnosesLabel->setVisible(diagnoses);
+    refreshList();
+    m_listGrid->setFocus();
+    showBlinking(m_hint, m_blink, !m_powerView);
+}
+
+void ConsultationWindow::refreshList() {
+    m_rows = m_list.rows();
+    std::vector<GridModel::Row> rows;
+    rows.reserve(m_rows.size());
+    for (const auto &r : m_rows)
+        rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
+    const QString &letters = m_list.search().searchText();
+    m_match->setMatch(letters);
+    m_zoek->setText(letters);
+    m_listModel->setRows(std::move(rows));
+    if (!m_rows.empty())
+        m_listGrid->setCurrentIndex(m_listModel->index(0, 0));
+}
+
+void ConsultationWindow::refreshEntered() {
+    std::vector<GridModel::Row> rows;
+    for (const auto &e : m_consultation.engine().enteredArguments())
+        rows.push_back(
+            {GridModel::Cell{
+                 e.name, e.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter},
+             GridModel::Cell{e.present ? -1 : 0, {}, {}, Qt::AlignRight | Qt::AlignVCenter}});
+    m_enteredModel->setRows(std::move(rows));
+    m_removeButton->setEnabled(m_consultation.canRemove());
+}
+
+void ConsultationWindow::refreshPowerTable() {
+    m_powerRows = m_consultation.engine().powerTableRows();
+    std::vector<GridModel::Row> rows;
+    for (const auto &p : m_powerRows) {
+        QPixmap picture;
+        picture.loadFromData(p.picture);
+        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+        rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                        GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                        GridModel::Cell{p.pc, presentGreen(), {}, right},
+                        GridModel::Cell{p.pe, absentRed(), {}, right},
+                        GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
+    }
+    m_powerModel->setRows(std::move(rows));
+}
+
+void ConsultationWindow::setPowerView(bool on) {
+    m_powerView = on;
+    m_powerGrid->setVisible(on);
+    m_enteredGrid->setVisible(!on);
+    m_powerButton->setText(caption(m_context.dm, on ? 557 : 535));
+    for (QPushButton *b : {m_stopButton, m_saveButton, m_removeButton})
+        b->setVisible(!on);
+    showBlinking(m_hint, m_blink, !on);
+    (on ? m_powerGrid : m_listGrid)->setFocus();
+}
+
+void ConsultationWindow::Button6Click() {
+    if (m_building)
+        return;
+    if (m_powerView) {
+        setPowerView(false);
+        return;
+    }
+    showBlinking(m_hint, m_blink, false);
+    m_powerView = true;
+    if (m_consultation.engine().powerStale()) {
+        // Window events run while the table is built so that its bar moves; input waits.
+        m_building = true;
+        InputHold hold({this});
+        m_progress->setValue(0);
+        m_progress->show();
+        const bool any = m_consultation.engine().powertable_show([this](int percent) {
+            m_progress->setValue(percent);
+            QCoreApplication::processEvents();
+        });
+        m_progress->hide();
+        m_building = false;
+        // Nothing remains: the lists stay, and the next press restores the buttons.
+        if (!any)
+            return;
+        refreshPowerTable();
+    }
+    setPowerView(true);
+}
+
+void ConsultationWindow::Knop38Click() {
+    if (m_building)
+        return;
+    showBlinking(m_hint, m_blink, false);
+    m_consultation.removeLast();
+    m_listGrid->setFocus();
+    showBlinking(m_hint, m_blink, true);
+}
+
+void ConsultationWindow::Button5Click() {
+    if (m_building)
+        return;
+    const QString folder =
+        m_context.run.folder().isEmpty() ? QCoreApplication::applicationDirPath() : m_context.run.folder();
+    m_consultation.save(folder, QTime::currentTime());
+    m_listGrid->setFocus();
+}
+
+void ConsultationWindow::Comando17Click() {
+    if (m_building || m_ended)
+        return;
+    m_ended = true;
+    if (m_consultation.askForHistory()) {
+        HistoryWindow history(m_context, m_record.case_nrz, this);
+        hide();
+        runModal(history);
+    }
+    done(QDialog::Accepted);
+}
+
+void ConsultationWindow::openGraph() {
+    if (m_building)
+        return;
+    zembro::review::GraphWindow graph(m_context.dm, this);
+    hide();
+    runModal(graph);
+    show();
+    m_listGrid->setFocus();
+}
+
+void ConsultationWindow::ask(int nrs) {
+    m_consultation.ask(nrs);
+    if (m_powerView)
+        setPowerView(false);
+    GroupBox1Clic(); // the list anew, its letters cleared
+}
+
+void ConsultationWindow::askCurrentRow() {
+    const QModelIndex current = m_listGrid->currentIndex();
+    // Proposals of a diagnosis are judged by the tutor, still to come.
+    if (m_building || m_list.category() == ConsultList::Diagnoses || !current.isValid() ||
+        current.row() >= static_cast<int>(m_rows.size()))
+        return;
+    ask(m_rows[static_cast<size_t>(current.row())].number);
+}
+
+void ConsultationWindow::askPowerRow(int row) {
+    if (m_building || row < 0 || row >= static_cast<int>(m_powerRows.size()))
+        return;
+    const int nrs = m_powerRows[static_cast<size_t>(row)].nrs;
+    // Asked as from the list of every argument in detail, where it must be found.
+    m_categories[4]->setChecked(true);
+    if (std::none_of(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.number == nrs; }))
+        return;
+    ask(nrs);
+}
+
+bool ConsultationWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_listGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Enter acts on its release, and only when it was pressed here, not to close a message.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyPress)
+                m_enterPressed = true;
+            else if (!key->isAutoRepeat() && m_enterPressed) {
+                m_enterPressed = false;
+                askCurrentRow();
+            }
+            return true;
+        }
+    }
+    if ((watched == m_listGrid || watched == m_powerGrid) && event->type() == QEvent::KeyPress) {
+        auto *view = static_cast<QTableView *>(watched);
+        zembro::engine::SearchableList &search = m_list.search();
+        return handleListKey(static_cast<QKeyEvent *>(event), view,
+                             {[this](const QString &letters) { return m_list.type(letters); },
+                              [&search] { search.backspace(); }, [&search] { search.reset(); },
+                              [&search] { search.searchAgain(); }, [this] { refreshList(); }});
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ConsultationWindow::reject() {
+    // Escape belongs to the quick search; the consultation ends with STOP or the close box.
+    if (m_listGrid->hasFocus() || m_powerGrid->hasFocus())
+        return;
+    close();
+}
+
+void ConsultationWindow::closeEvent(QCloseEvent *event) {
+    // The close box ends the consultation as STOP does.
+    event->ignore();
+    if (!m_ended)
+        Comando17Click();
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include "app/context.h"
+#include "consult/caserecord.h"
+#include "consult/consultation.h"
+#include "consult/consultlist.h"
+
+#include <QDialog>
+#include <QList>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QPropertyAnimation;
+class GridModel;
+class MatchDelegate;
+
+// The consultation window (consultation_f): the student works on the hidden case, sees what
+// is known so far and what may still be asked, by category, and may look at the power table,
+// remove the last argument, save the consultation and end it with its history.
+class ConsultationWindow : public QDialog {
+    Q_OBJECT
+public:
+    ConsultationWindow(Context &context, zembro::consult::CaseRecord &record, QWidget *owner);
+
+    // The creation: enters the case while progress gets 10 to 70 (the caller's bar). False,
+    // after the data layer's report, when the case could not be entered: nothing is shown.
+    bool FormCreate(const std::function<void(int)> &progress);
+    // The same with the caller's bar moving (repainted as it goes) and the callers taking no
+    // clicks, keys or close requests until it is done; the bar is hidden again.
+    bool FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers);
+
+    void Knop38Click();
+    // Double click or Enter in the right list: asks the argument of the current row.
+    void askCurrentRow();
+    // Double click in the power table: asks the argument of that row.
+    void askPowerRow(int row);
+    void Button5Click();
+    void Button6Click();
+    void Comando17Click();
+    bool isBuildingPowerTable() const { return m_building; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    // GroupBox1Clic: the right list for the checked category.
+    void GroupBox1Clic();
+    void refreshList();
+    void refreshEntered();
+    void refreshPowerTable();
+    void openGraph();
+    void setPowerView(bool on);
+    void ask(int nrs);
+
+    Context &m_context;
+    zembro::consult::CaseRecord &m_record;
+    zembro::consult::Consultation m_consultation;
+    zembro::consult::ConsultList m_list;
+    std::vector<zembro::consult::ListItem> m_rows;
+    std::vector<zembro::engine::PowerRow> m_powerRows;
+    bool m_enterPressed = false;
+    bool m_powerView = false;
+    bool m_building = false;
+    bool m_ended = false;
+
+    std::array<QRadioButton *, 6> m_categories{};
+    QTableView *m_enteredGrid;
+    QTableView *m_listGrid;
+    QTableView *m_powerGrid;
+    GridModel *m_enteredModel;
+    GridModel *m_listModel;
+    GridModel *m_powerModel;
+    MatchDelegate *m_match;
+    QLabel *m_argumentsLabel;
+    QLabel *m_diagnosesLabel;
+    QLabel *m_panel;
+    QLabel *m_zoek;
+    QLabel *m_hint;
+    QPropertyAnimation *m_blink;
+    QPushButton *m_powerButton;
+    QPushButton *m_removeButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_stopButton;
+    QProgressBar *m_progress;
+};

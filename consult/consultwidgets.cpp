@@ -1,0 +1,65 @@
+#include "consult/consultwidgets.h"
+
+#include "app/glow.h"
+#include "app/gridmodel.h"
+#include "app/scaledlayout.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTableView>
+
+QTableView *listGrid(QWidget *parent, const char *name, GridModel *model) {
+    auto *view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(true);
+    view->setTextElideMode(Qt::ElideNone);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return view;
+}
+
+QLabel *searchLabel(QWidget *parent) {
+    auto *zoek = new QLabel(parent);
+    zoek->setObjectName(QStringLiteral("zoek"));
+    setDesignFontSize(zoek, 16);
+    zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    return zoek;
+}
+
+QPropertyAnimation *blink(QLabel *hint) {
+    auto *fade = new QGraphicsOpacityEffect(hint);
+    hint->setGraphicsEffect(fade);
+    // 0 to 1 over two seconds and back again.
+    auto *animation = new QPropertyAnimation(fade, "opacity", hint);
+    animation->setDuration(4000);
+    animation->setKeyValueAt(0, 0.0);
+    animation->setKeyValueAt(0.5, 1.0);
+    animation->setKeyValueAt(1, 0.0);
+    animation->setLoopCount(-1);
+    return animation;
+}
+
+void showBlinking(QLabel *hint, QPropertyAnimation *blinking, bool on) {
+    hint->setVisible(on);
+    if (on)
+        blinking->start();
+    else
+        blinking->stop();
+}
+
+QPushButton *glowButton(QWidget *parent, const char *name, const QString &text) {
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    addGoldGlow(b);
+    return b;
+}

@@ -1,0 +1,132 @@
+#include "consult/startlists.h"
+
+#include "kb/datamodule.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+#include "kb/usermessages.h"
+
+#include <algorithm>
+
+namespace zembro::consult {
+
+using kb::N;
+using kb::S;
+
+StartLists::StartLists(kb::DataModule &dm, int nrz) : m_dm(dm), m_nrz(nrz) {}
+
+std::vector<int> StartLists::kindsAmong(int ttype, const std::vector<int> &order) {
+    std::vector<int> found;
+    m_dm.forEachRow(
+        S("SELECT SYM.NRS, SYM.SYMPE FROM ASSOCDATA INNER JOIN SYM ON ASSOCDATA.NRS = SYM.NRS  WHERE "
+          "((ASSOCDATA.NRZ=") +
+            N(m_nrz) + S(") AND (SYM.TTYPE=") + N(ttype) + S("));"),
+        [&](const kb::Statement &row) { found.push_back(row.columnInt(0)); }, " open error, with message : ");
+    std::vector<int> out;
+    for (int nrs : order)
+        if (std::find(found.begin(), found.end(), nrs) != found.end())
+            out.push_back(nrs);
+    return out;
+}
+
+std::vector<int> StartLists::patientKinds() {
+    return kindsAmong(0, {adultMan, adultWoman, baby, child});
+}
+
+std::vector<int> StartLists::courses() {
+    std::vector<int> out{acute};
+    for (int c : kindsAmong(1, {subacute, recurrent, chronic}))
+        out.push_back(c);
+    return out;
+}
+
+int StartLists::defaultPatient(const std::vector<int> &kinds) {
+    for (int p : {adultMan, adultWoman, child})
+        if (std::find(kinds.begin(), kinds.end(), p) != kinds.end())
+            return p;
+    return baby;
+}
+
+std::vector<StartArgument> StartLists::arguments(const QString &sql) {
+    std::vector<StartArgument> out;
+    m_dm.forEachRow(
+        sql,
+        [&](const kb::Statement &row) {
+            out.push_back({row.columnInt(0), QString::fromStdString(row.columnText(1))});
+        },
+        " open error, with message : ");
+    return out;
+}
+
+std::vector<StartArgument> StartLists::firstList(int patient, int course) {
+    // The start candidates of the disease, and those the patient kind leaves, as views of the
+    // connection: nothing reads them but a curious tutor, and the file's schema stays put.
+    const auto view = kb::DataModule::Lifetime::Connection;
+    for (const char *name : {"myview3", "myview2", "myview", "ElencoMalCGUi", "Quidata2", "Quidata1"})
+        m_dm.drop_view(S(name));
+    m_dm.recreate_view(
+        S("quidata1"), QString(),
+        S("SELECT ASSOCDATA.NRS, SYM.SYMPE, SYM.TTYPE, SYM.STARTUP FROM ASSOCDATA INNER JOIN SYM ON "
+          "ASSOCDATA.NRS = SYM.NRS WHERE (SYM.TTYPE<>1 And SYM.TTYPE<>0 AND SYM.STARTUP=-1 AND "
+          "ASSOCDATA.CONT_SENS > 0.30 AND ASSOCDATA.NRZ=") +
+            N(m_nrz) + S(")"),
+        view);
+    m_dm.recreate_view(
+        S("quidata2"), QString(),
+        S("SELECT Excludes.NRSEXCLUDE, SYM.SYMPE, SYM.TTYPE, SYM.STARTUP FROM Excludes INNER JOIN SYM ON "
+          "Excludes.NRSEXCLUDE = SYM.NRS WHERE (((Excludes.NRS)=") +
+            N(patient) + S("))"),
+        view);
+    m_dm.recreate_view(
+        S("ElencoMalCGUi"), QString(),
+        S("SELECT Quidata1.NRS, Quidata1.SYMPE, Quidata1.TTYPE, Quidata1.STARTUP FROM Quidata1 LEFT JOIN "
+          "quidata2 ON Quidata1.NRS = quidata2.NRSEXCLUDE WHERE (((quidata2.NRSEXCLUDE) Is Null)) "),
+        view);
+    const QString both = N(patient) + S(",") + N(course);
+    return arguments(
+        S("SELECT sym.NRS,sym.SYMPE  FROM assocdata INNER JOIN sym ON assocdata.NRS = sym.NRS WHERE  "
+          "sym.TTYPE<>1 And sym.TTYPE<>0 AND sym.STARTUP=-1 AND sym.nrs not in (select nrsexclude from "
+          "excludes where nrs in (") +
+        both + S(")) AND sym.nrs not in (select nrs from excludes where nrsexclude in (") + both +
+        S(")) AND ASSOCDATA.CONT_SENS > 0.30 AND assocdata.NRZ=") + N(m_nrz) + S("  order by SYMPE"));
+}
+
+std::vector<StartArgument> StartLists::secondList(int patient, int course, int first) {
+    const auto view = kb::DataModule::Lifetime::Connection;
+    const QString f = N(first);
+    m_dm.drop_view(S("myview2"));
+    m_dm.drop_view(S("myview"));
+    m_dm.recreate_view(S("myview"), QString(),
+                       S("select NRS, SYMPE, TTYPE, STARTUP from elencomalcgui where NRS <> ") + f, view);
+    m_dm.recreate_view(
+        S("myview2"), QString(),
+        S("select NRS, SYMPE, TTYPE, STARTUP from myview where  nrs not in (select nrsexclude from "
+          "excludes where nrs=") +
+            f + S(")"),
+        view);
+    const QString three = N(patient) + S(",") + N(course) + S(",") + f;
+    return arguments(
+        S("SELECT sym.NRS,sym.SYMPE  FROM assocdata INNER JOIN sym ON assocdata.NRS = sym.NRS WHERE  "
+          "sym.TTYPE<>1 And "
+          "sym.TTYPE<>0 AND sym.STARTUP=-1 AND sym.nrs not in (select nrsexclude from excludes where nrs in "
+          "(") +
+        three + S(")) AND sym.nrs not in (select nrs from excludes where nrsexclude in (") + three +
+        S(")) AND sym.nrs <>") + f + S(" AND sym.nrs not in (select nrs from implies where nrsimplies in (") +
+        f + S(")) AND sym.nrs not in (select nrsimplies from implies where nrs in (") + f +
+        S(")) AND sym.nrs not in (select nrs from maycause where nrsmaycause in (") + f +
+        S(")) AND sym.nrs not in (select nrsmaycause from maycause where nrs in (") + f +
+        S(")) AND ASSOCDATA.CONT_SENS > 0.30 AND  assocdata.NRZ=") + N(m_nrz) + S("  order by SYMPE"));
+}
+
+void presentCase(kb::DataModule &dm, const CaseRecord &record, const QString &firstName,
+                 const QString &secondName) {
+    const QString patient = dm.get_string(S("select sympe from sym where nrs=") + N(record.case_patient));
+    const QString course = record.case_course == acute
+                               ? dm.lang_string(217)
+                               : dm.get_string(S("select sympe from sym where nrs=") + N(record.case_course));
+    dm.messages().okNumbered(218, dm.lang_string(218) + S(" ") + patient + S(" ") + dm.lang_string(410) +
+                                      S(" ") + course + S(" ") + dm.lang_string(433));
+    dm.messages().okNumbered(411, dm.lang_string(411) + S(" ") + firstName + S(" ") + dm.lang_string(412) +
+                                      S(" ") + secondName);
+}
+
+} // namespace zembro::consult
