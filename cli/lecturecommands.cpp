@@ -35,19 +35,6 @@ std::optional<int> number(const QString &word) {
     return word.toInt();
 }
 
-    kb::ProcessLock lock;
-
-    std::optional<QString> open(const QString &path) {
-        run.setFolder(QFileInfo(path).absolutePath());
-        if (auto refusal = shell::openKnowledgeBase(run.dm(), path, lock))
-            return refusal;
-        const shell::SetupChoice stored = shell::readStoredChoice(run.dm());
-        shell::selectLanguage(run.settings(), stored.language);
-        shell::selectRegion(run.settings(), stored.region);
-        return std::nullopt;
-    }
-};
-
 int finish(OpenKb &kb, const QJsonObject &root, Streams io) {
     io.out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)) << '\n';
     for (const QString &e : kb.messages.databaseErrors())

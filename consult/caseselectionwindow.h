@@ -1,5 +1,5 @@
 #pragma once
-#include "app/context.h"
+#include "widgets/context.h"
 #include "consult/caserecord.h"
 #include "consult/caseselection.h"
 

@@ -1,9 +1,9 @@
 #include "consult/consultationwindow.h"
 
-#include "app/gridmodel.h"
-#include "app/matchdelegate.h"
-#include "app/modal.h"
-#include "app/scaledlayout.h"
+#include "widgets/gridmodel.h"
+#include "widgets/matchdelegate.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
 #include "consult/consultwidgets.h"
 #include "consult/historywindow.h"
 #include "consult/inputhold.h"

@@ -1,8 +1,8 @@
 #include "consult/consultstartwindow.h"
 
-#include "app/gridmodel.h"
-#include "app/modal.h"
-#include "app/scaledlayout.h"
+#include "widgets/gridmodel.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
 #include "consult/consultationwindow.h"
 #include "consult/consultwidgets.h"
 #include "kb/datamodule.h"

@@ -1,8 +1,8 @@
 #include "consult/consultwidgets.h"
 
-#include "app/glow.h"
-#include "app/gridmodel.h"
-#include "app/scaledlayout.h"
+#include "widgets/glow.h"
+#include "widgets/gridmodel.h"
+#include "widgets/scaledlayout.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "consult/historywindow.h"
 
-#include "app/gridmodel.h"
-#include "app/scaledlayout.h"
+#include "widgets/gridmodel.h"
+#include "widgets/scaledlayout.h"
 #include "consult/consultwidgets.h"
 #include "consult/history.h"
 #include "kb/datamodule.h"

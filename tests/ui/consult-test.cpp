@@ -1,4 +1,4 @@
-#include "app/context.h"
+#include "widgets/context.h"
 #include "app/modes.h"
 #include "consult/caseselection.h"
 #include "consult/caseselectionwindow.h"
