@@ -29,6 +29,7 @@ public:
     // list_query: the whole list in catalogue order.
     QString listQuery() const;
     const engine::SearchableList &search() const { return m_search; }
+    engine::SearchableList &search() { return m_search; }
     // Appends typed letters; false, with the letters dropped again, when no listed name holds
     // them.
     bool type(const QString &letters);

@@ -4,10 +4,10 @@
 #include "widgets/matchdelegate.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
+#include "widgets/searchkeyfilter.h"
 #include "consult/consultationwindow.h"
 #include "consult/consultstartwindow.h"
 #include "consult/consultwidgets.h"
-#include "consult/listkeys.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
 
@@ -49,7 +49,12 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_grid->setSelectionMode(QAbstractItemView::NoSelection); // no selected row until the first click
     m_match = new MatchDelegate(m_grid);
     m_grid->setItemDelegate(m_match);
-    m_grid->installEventFilter(this);
+    auto *keys = new SearchKeyFilter(
+        *m_grid, [this]() -> zembro::engine::SearchableList & { return m_selection.list().search(); },
+        [this](const QString &letters) { return m_selection.list().type(letters); });
+    connect(keys, &SearchKeyFilter::listChanged, this, &CaseSelectionWindow::refreshList);
+    connect(keys, &SearchKeyFilter::letterRefused, this, &CaseSelectionWindow::refreshList);
+    connect(keys, &SearchKeyFilter::enterPressed, this, &CaseSelectionWindow::Button1Click);
     layout->addWidget(m_grid, QRect(16, 44, 400, 400));
     connect(m_grid, &QTableView::clicked, this, &CaseSelectionWindow::gridClick);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -219,33 +224,6 @@ void CaseSelectionWindow::resetAfterAction() {
     refreshList();
     m_grid->setFocus();
     showBlinking(m_hint, m_blink, true);
-}
-
-bool CaseSelectionWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_grid) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            // Only an Enter pressed here acts on its release, not one that closed a message.
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                m_enterPressed = !key->isAutoRepeat() || m_enterPressed;
-            zembro::consult::CaseList &list = m_selection.list();
-            return handleListKey(static_cast<QKeyEvent *>(event), m_grid,
-                                 {[&list](const QString &letters) { return list.type(letters); },
-                                  [&list] { list.backspace(); }, [&list] { list.reset(); },
-                                  [&list] { list.searchAgain(); }, [this] { refreshList(); }});
-        }
-        if (event->type() == QEvent::KeyRelease) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-                if (m_enterPressed) {
-                    m_enterPressed = false;
-                    Button1Click();
-                }
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void CaseSelectionWindow::reject() {

@@ -27,7 +27,6 @@ public:
     void Button1Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void reject() override;
 
@@ -44,7 +43,6 @@ private:
     zembro::consult::CaseRecord m_record;
     zembro::consult::CaseSelection m_selection;
     std::vector<zembro::consult::DiagnosisItem> m_rows;
-    bool m_enterPressed = false;
 
     QTableView *m_grid;
     GridModel *m_model;

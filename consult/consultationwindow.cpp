@@ -4,10 +4,12 @@
 #include "widgets/matchdelegate.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
+#include "widgets/searchkeyfilter.h"
+#include "lecture/clusterinfowindow.h"
+#include "lecture/lecturewindow.h"
 #include "consult/consultwidgets.h"
 #include "consult/historywindow.h"
 #include "consult/inputhold.h"
-#include "consult/listkeys.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
 #include "review/graphwindow.h"
@@ -95,7 +97,6 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     powerHeader->resizeSection(3, 44);
     powerHeader->resizeSection(4, 60);
     m_powerGrid->hide();
-    m_powerGrid->installEventFilter(this);
     connect(m_powerGrid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { askPowerRow(index.row()); });
     layout->addWidget(m_powerGrid, QRect(16, 40, 484, 420));
@@ -144,8 +145,18 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_listGrid->horizontalHeader()->hide();
     m_match = new MatchDelegate(m_listGrid);
     m_listGrid->setItemDelegate(m_match);
-    m_listGrid->installEventFilter(this);
     connect(m_listGrid, &QTableView::doubleClicked, this, &ConsultationWindow::askCurrentRow);
+    // Both grids type into the list of the moment; Enter asks only from the list.
+    for (QTableView *view : {m_listGrid, m_powerGrid}) {
+        auto *keys = new SearchKeyFilter(
+            *view, [this]() -> zembro::engine::SearchableList & { return m_list.search(); },
+            [this](const QString &letters) { return m_list.type(letters); });
+        keys->setBusy([this] { return m_building; });
+        connect(keys, &SearchKeyFilter::listChanged, this, &ConsultationWindow::refreshList);
+        connect(keys, &SearchKeyFilter::letterRefused, this, &ConsultationWindow::refreshList);
+        if (view == m_listGrid)
+            connect(keys, &SearchKeyFilter::enterPressed, this, &ConsultationWindow::askCurrentRow);
+    }
     layout->addWidget(m_listGrid, QRect(516, 134, 344, 326));
 
     m_zoek = searchLabel(this);
@@ -170,16 +181,30 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     setDesignFontSize(m_panel, 20); // 15 points
     layout->addWidget(m_panel, QRect(876, 40, 219, 48));
 
-    // Cut-off, cluster and lecture information open windows still to come.
+    // The cut-off information opens a window still to come.
     QPushButton *cutoff = glowButton(this, "Button1", caption(dm, 472));
     QPushButton *cluster = glowButton(this, "Button2", caption(dm, 425));
     QPushButton *lecture = glowButton(this, "Button4", caption(dm, 413));
+    cutoff->setEnabled(false);
     int y = 104;
     for (QPushButton *b : {cutoff, cluster, lecture}) {
-        b->setEnabled(false);
         layout->addWidget(b, QRect(876, y, 219, 34));
         y += 40;
     }
+    connect(cluster, &QPushButton::clicked, this, [this] {
+        if (m_building)
+            return;
+        ClusterInfoWindow info(m_context, this);
+        openModalHidingOpener(*this, info);
+        m_listGrid->setFocus();
+    });
+    connect(lecture, &QPushButton::clicked, this, [this] {
+        if (m_building)
+            return;
+        LectureWindow window(m_context, this);
+        openModalHidingOpener(*this, window);
+        m_listGrid->setFocus();
+    });
     QPushButton *graph = glowButton(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
     graph->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     layout->addWidget(graph, QRect(876, 224, 219, 34));
@@ -353,9 +378,7 @@ void ConsultationWindow::openGraph() {
     if (m_building)
         return;
     zembro::review::GraphWindow graph(m_context.dm, this);
-    hide();
-    runModal(graph);
-    show();
+    openModalHidingOpener(*this, graph);
     m_listGrid->setFocus();
 }
 
@@ -384,31 +407,6 @@ void ConsultationWindow::askPowerRow(int row) {
     if (std::none_of(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.number == nrs; }))
         return;
     ask(nrs);
-}
-
-bool ConsultationWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_listGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        // Enter acts on its release, and only when it was pressed here, not to close a message.
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (event->type() == QEvent::KeyPress)
-                m_enterPressed = true;
-            else if (!key->isAutoRepeat() && m_enterPressed) {
-                m_enterPressed = false;
-                askCurrentRow();
-            }
-            return true;
-        }
-    }
-    if ((watched == m_listGrid || watched == m_powerGrid) && event->type() == QEvent::KeyPress) {
-        auto *view = static_cast<QTableView *>(watched);
-        zembro::engine::SearchableList &search = m_list.search();
-        return handleListKey(static_cast<QKeyEvent *>(event), view,
-                             {[this](const QString &letters) { return m_list.type(letters); },
-                              [&search] { search.backspace(); }, [&search] { search.reset(); },
-                              [&search] { search.searchAgain(); }, [this] { refreshList(); }});
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void ConsultationWindow::reject() {

@@ -45,7 +45,6 @@ public:
     bool isBuildingPowerTable() const { return m_building; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -65,7 +64,6 @@ private:
     zembro::consult::ConsultList m_list;
     std::vector<zembro::consult::ListItem> m_rows;
     std::vector<zembro::engine::PowerRow> m_powerRows;
-    bool m_enterPressed = false;
     bool m_powerView = false;
     bool m_building = false;
     bool m_ended = false;

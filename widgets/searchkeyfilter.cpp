@@ -5,9 +5,16 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <utility>
 
 SearchKeyFilter::SearchKeyFilter(QAbstractItemView &view, zembro::engine::SearchableList &list)
-    : QObject(&view), m_view(view), m_list(list)
+    : SearchKeyFilter(view, [&list]() -> zembro::engine::SearchableList & { return list; })
+{
+}
+
+SearchKeyFilter::SearchKeyFilter(QAbstractItemView &view, std::function<zembro::engine::SearchableList &()> list,
+                                 std::function<bool(const QString &)> type)
+    : QObject(&view), m_view(view), m_list(std::move(list)), m_type(std::move(type))
 {
     view.installEventFilter(this);
     view.viewport()->installEventFilter(this); // the mouse, for the busy check
@@ -16,7 +23,12 @@ SearchKeyFilter::SearchKeyFilter(QAbstractItemView &view, zembro::engine::Search
 int chosenRow(const QAbstractItemView &view)
 {
     const QModelIndex current = view.currentIndex();
-    if (!current.isValid() || !view.selectionModel() || !view.selectionModel()->isSelected(current))
+    if (!current.isValid())
+        return -1;
+    // A list that shows no selection until its first click chooses by its current row alone.
+    if (view.selectionMode() == QAbstractItemView::NoSelection)
+        return current.row();
+    if (!view.selectionModel() || !view.selectionModel()->isSelected(current))
         return -1;
     return current.row();
 }
@@ -30,15 +42,16 @@ bool SearchKeyFilter::keyPressed(const QKeyEvent &key)
 {
     const int rows = m_view.model() ? m_view.model()->rowCount() : 0;
     const int row = chosenRow(m_view);
+    zembro::engine::SearchableList &list = m_list();
     switch (key.key()) {
     case Qt::Key_Backspace:
-        m_list.backspace(); // with no letters left, the unsearched list again
+        list.backspace(); // with no letters left, the unsearched list again
         emit listChanged();
-        if (m_list.searchText().isEmpty())
+        if (list.searchText().isEmpty())
             emit lettersCleared();
         return true;
     case Qt::Key_Escape:
-        m_list.reset();
+        list.reset();
         emit listChanged();
         emit lettersCleared();
         return true;
@@ -50,12 +63,14 @@ bool SearchKeyFilter::keyPressed(const QKeyEvent &key)
             choose(next);
             return true;
         }
-        m_list.searchAgain();
+        list.searchAgain();
         emit listChanged();
         return true;
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (!key.isAutoRepeat())
+            m_enterDown = true;
         return true; // acted on when the key comes up
     default:
         break;
@@ -64,7 +79,7 @@ bool SearchKeyFilter::keyPressed(const QKeyEvent &key)
     if (letters.isEmpty() || !letters.at(0).isPrint() ||
         (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false; // Tab, Page Down, shortcuts and the like stay the view's
-    if (m_list.type(letters))
+    if (m_type ? m_type(letters) : list.type(letters))
         emit listChanged();
     else
         emit letterRefused();
@@ -87,7 +102,8 @@ bool SearchKeyFilter::eventFilter(QObject *watched, QEvent *event)
         const auto &key = static_cast<const QKeyEvent &>(*event);
         if (watched != &m_view || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || key.isAutoRepeat())
             return false;
-        emit enterPressed();
+        if (std::exchange(m_enterDown, false))
+            emit enterPressed();
         return true;
     }
     default:

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QAbstractItemView;
@@ -16,6 +17,10 @@ class SearchKeyFilter : public QObject {
     Q_OBJECT
 public:
     SearchKeyFilter(QAbstractItemView &view, zembro::engine::SearchableList &list);
+    // For a window that switches its view between lists, or narrows further what a typed
+    // letter may match: list gives the list of the moment, type (when given) types into it.
+    SearchKeyFilter(QAbstractItemView &view, std::function<zembro::engine::SearchableList &()> list,
+                    std::function<bool(const QString &)> type = {});
 
     // While it answers true, every key to the list is swallowed: the window is busy.
     void setBusy(std::function<bool()> busy) { m_busy = std::move(busy); }
@@ -37,8 +42,11 @@ private:
     void choose(int row);
 
     QAbstractItemView &m_view;
-    zembro::engine::SearchableList &m_list;
+    std::function<zembro::engine::SearchableList &()> m_list;
+    std::function<bool(const QString &)> m_type;
     std::function<bool()> m_busy;
+    // Enter counts only when it went down on the list, not when it closed a message over it.
+    bool m_enterDown = false;
 };
 
 // The row the student has chosen: the current row if it is also selected, otherwise -1. A view

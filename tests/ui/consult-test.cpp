@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,6 +120,16 @@ private slots:
                 remove->click();
                 QCOMPARE(rows(c, "MyNoHorScrollDBGrid1"), entered);
                 QVERIFY(!remove->isEnabled());
+                // The cluster button lists DIAGNOSID with the consultation hidden meanwhile.
+                whenShown("cluster_info", [&](QWidget *info) {
+                    seen << "cluster";
+                    QVERIFY(!c->isVisible());
+                    const int cluster = m_run->dm.get_integer("select count(*) from DIAGNOSID");
+                    QCOMPARE(child<QListWidget>(info, "ListBox1")->count(), cluster);
+                    child<QPushButton>(info, "Button1")->click();
+                });
+                child<QPushButton>(c, "Button2")->click();
+                QVERIFY(c->isVisible());
                 child<QPushButton>(c, "Button5")->click();
                 const QString said = messages.texts().last();
                 QVERIFY2(said.startsWith(disease + QStringLiteral("(")), qPrintable(said));
@@ -139,7 +150,7 @@ private slots:
             child<QPushButton>(w, "command9")->click();
         });
         start->click();
-        QCOMPARE(seen, (QStringList{"start", "consultation", "history"}));
+        QCOMPARE(seen, (QStringList{"start", "consultation", "cluster", "history"}));
         QVERIFY(selection.isVisible());
         QVERIFY(child<QRadioButton>(&selection, "choose")->isChecked());
         QVERIFY(!start->isEnabled());
