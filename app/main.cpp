@@ -1,15 +1,14 @@
 // zembro: the desktop program.
+#include "app/modes.h"
+#include "app/startwindow.h"
+#include "kb/runstate.h"
 #include "widgets/context.h"
 #include "widgets/modalmessages.h"
-#include "app/startwindow.h"
-#include "app/modes.h"
-#include "kb/runstate.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     ModalMessages messages;

@@ -5,8 +5,7 @@
 #include "lecture/clusterwindow.h"
 #include "lecture/lecturewindow.h"
 
-void installModes(Context &context)
-{
+void installModes(Context &context) {
     context.modeAvailable = [](Mode) { return true; };
     context.createMode = [&context](Mode mode, QWidget *owner) -> QDialog * {
         switch (mode) {

@@ -2,14 +2,14 @@
 
 #include "kb/runstate.h"
 
-#include "widgets/arrowbutton.h"
-#include "widgets/artwork.h"
-#include "widgets/modal.h"
-#include "widgets/scaledlayout.h"
 #include "kb/datamodule.h"
 #include "kb/settings.h"
 #include "shell/setupwindow.h"
 #include "shell/startup.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/artwork.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
 
 #include <QDir>
 #include <QLabel>
@@ -19,8 +19,7 @@
 
 namespace {
 
-QLabel *textLabel(QWidget *parent, const char *name, const QString &text, const QColor &color, int size)
-{
+QLabel *textLabel(QWidget *parent, const char *name, const QString &text, const QColor &color, int size) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     setDesignFontSize(label, size);
@@ -40,8 +39,7 @@ const char *const credits =
 
 } // namespace
 
-StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m_context(context)
-{
+StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("main_f"));
     auto *layout = new ScaledLayout(QSize(597, 499), this);
 
@@ -58,17 +56,18 @@ StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m
     m_image2->hide();
     layout->addWidget(m_image2, QRect(0, 0, 598, 500));
 
-    m_label1 = textLabel(this, "Label1",
-                         QStringLiteral("Multi - Platform version of ZEMBRO Supporting Windows 32/64 and OSX"),
-                         Qt::yellow, 18);
+    m_label1 = textLabel(
+        this, "Label1", QStringLiteral("Multi - Platform version of ZEMBRO Supporting Windows 32/64 and OSX"),
+        Qt::yellow, 18);
     layout->addWidget(m_label1, QRect(8, 212, 584, 44));
     m_label7 = textLabel(this, "Label7", QString::fromUtf8(credits), Qt::white, 13);
     m_label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_label7, QRect(8, 256, 479, 209));
-    m_label8 = textLabel(this, "Label8",
-                         QStringLiteral("The authors are not responsible for any damage incurred by the incorrect "
-                                        "use of Zembro"),
-                         QColor(0, 0, 139), 13);
+    m_label8 =
+        textLabel(this, "Label8",
+                  QStringLiteral("The authors are not responsible for any damage incurred by the incorrect "
+                                 "use of Zembro"),
+                  QColor(0, 0, 139), 13);
     m_label8->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_label8, QRect(4, 470, 589, 29));
 
@@ -98,8 +97,7 @@ StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m
     resize(597, 499);
 }
 
-std::optional<QString> StartWindow::FormCreate(const QString &programDir)
-{
+std::optional<QString> StartWindow::FormCreate(const QString &programDir) {
     zembro::kb::Settings &settings = m_context.settings;
     settings.budget = 20.0;
     settings.bef = 10.0;
@@ -117,16 +115,14 @@ std::optional<QString> StartWindow::FormCreate(const QString &programDir)
     return std::nullopt;
 }
 
-void StartWindow::Timer1Timer()
-{
+void StartWindow::Timer1Timer() {
     m_arrow->show();
     m_timer1->stop();
     if (m_context.settings.quick_start)
         RadiantArrow1Click();
 }
 
-void StartWindow::RadiantArrow1Click()
-{
+void StartWindow::RadiantArrow1Click() {
     m_timer1->stop();
     m_timer2->stop();
     {
@@ -144,17 +140,16 @@ void StartWindow::RadiantArrow1Click()
     m_context.dm.detach();
 }
 
-void StartWindow::Timer2Timer()
-{
+void StartWindow::Timer2Timer() {
     m_timer1->stop();
     m_timer2->stop();
     m_arrow->hide();
     close();
 }
 
-void StartWindow::Button1Click()
-{
+void StartWindow::Button1Click() {
     QMessageBox::information(this, QStringLiteral("Zembro"),
-                             QStringLiteral("Zembro:") + m_kbPath + QStringLiteral(" pictures:") + m_picturePath);
+                             QStringLiteral("Zembro:") + m_kbPath + QStringLiteral(" pictures:") +
+                                 m_picturePath);
     m_context.settings.quick_start = true;
 }

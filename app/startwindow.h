@@ -1,6 +1,6 @@
 #pragma once
-#include "widgets/context.h"
 #include "kb/processlock.h"
+#include "widgets/context.h"
 
 #include <QWidget>
 #include <optional>

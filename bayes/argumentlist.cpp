@@ -3,33 +3,32 @@
 #include "kb/datamodule.h"
 #include "kb/statement.h"
 
-#include <algorithm>
 #include "kb/settings.h"
+#include <algorithm>
 
 namespace zembro::bayes {
 
 namespace {
 // TTYPE filters of the category buttons; general data also takes the codes above 5.
-const char *const firstFilter[ArgumentList::categoryCount] = {"TTYPE<2", "TTYPE=5", "TTYPE=2", "TTYPE=4", "TTYPE=3",
-                                                               "TTYPE>=0"};
-const char *const secondFilter[ArgumentList::categoryCount] = {"TTYPE>5", "TTYPE=5", "TTYPE=2", "TTYPE=4", "TTYPE=3",
-                                                                "TTYPE>=0"};
+const char *const firstFilter[ArgumentList::categoryCount] = {"TTYPE<2", "TTYPE=5", "TTYPE=2",
+                                                              "TTYPE=4", "TTYPE=3", "TTYPE>=0"};
+const char *const secondFilter[ArgumentList::categoryCount] = {"TTYPE>5", "TTYPE=5", "TTYPE=2",
+                                                               "TTYPE=4", "TTYPE=3", "TTYPE>=0"};
 } // namespace
 
 ArgumentList::ArgumentList(kb::DataModule &dm, const kb::Settings &settings)
-    : m_dm(dm), m_synonyms(settings.syno_str), m_search(dm, settings.syno_str, QStringLiteral("sympe"),
-                                                        QStringLiteral("sortnr"))
-{
-    m_search.setEverything(QStringLiteral("select nrs,sympe from ") + m_synonyms + QStringLiteral(" order by sortnr"));
+    : m_dm(dm), m_synonyms(settings.syno_str),
+      m_search(dm, settings.syno_str, QStringLiteral("sympe"), QStringLiteral("sortnr")) {
+    m_search.setEverything(QStringLiteral("select nrs,sympe from ") + m_synonyms +
+                           QStringLiteral(" order by sortnr"));
 }
 
-void ArgumentList::setCategory(int button)
-{
+void ArgumentList::setCategory(int button) {
     m_button = std::clamp(button, 0, categoryCount - 1);
     const QString &s = m_synonyms;
     engine::ListStatement statement;
-    statement.base = QStringLiteral("SELECT ") + s + QStringLiteral(".NRS, ") + s + QStringLiteral(".SYMPE FROM ") + s +
-                     QStringLiteral(" INNER JOIN SYM ON ") + s +
+    statement.base = QStringLiteral("SELECT ") + s + QStringLiteral(".NRS, ") + s +
+                     QStringLiteral(".SYMPE FROM ") + s + QStringLiteral(" INNER JOIN SYM ON ") + s +
                      QStringLiteral(".NRS = SYM.NRS WHERE (((SYM.EXPAND)=0) AND ((SYM.") +
                      QString::fromLatin1(firstFilter[m_button]) + QStringLiteral(") OR (SYM.") +
                      QString::fromLatin1(secondFilter[m_button]) + QStringLiteral(")))");
@@ -39,8 +38,7 @@ void ArgumentList::setCategory(int button)
     m_search.setStatement(std::move(statement));
 }
 
-std::vector<ArgumentRow> ArgumentList::rows()
-{
+std::vector<ArgumentRow> ArgumentList::rows() {
     std::vector<ArgumentRow> out;
     m_dm.forEachRow(m_search.shown(), [&](const kb::Statement &r) {
         out.push_back({r.columnInt(0), QString::fromStdString(r.columnText(1))});

@@ -2,14 +2,12 @@
 
 namespace zembro::bayes {
 
-DiagnosisList::DiagnosisList(engine::BayesEngine &engine) : m_engine(engine)
-{
+DiagnosisList::DiagnosisList(engine::BayesEngine &engine) : m_engine(engine) {
     connect(&engine, &engine::BayesEngine::caseStarted, this, [this] { m_stepped = false; });
     connect(&engine, &engine::BayesEngine::caseChanged, this, [this] { m_stepped = true; });
 }
 
-std::vector<engine::DiagnosisRow> DiagnosisList::rows()
-{
+std::vector<engine::DiagnosisRow> DiagnosisList::rows() {
     if (!m_stepped)
         return m_engine.diagnosesByPrior();
     return m_engine.likelyDiagnoses(m_engine.stepCount() + 1);

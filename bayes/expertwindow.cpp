@@ -1,5 +1,9 @@
 #include "bayes/expertwindow.h"
 
+#include "kb/datamodule.h"
+#include "kb/settings.h"
+#include "kb/usermessages.h"
+#include "review/graphwindow.h"
 #include "widgets/arrowbutton.h"
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
@@ -7,16 +11,12 @@
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
 #include "widgets/searchkeyfilter.h"
-#include "kb/datamodule.h"
-#include "kb/usermessages.h"
-#include "review/graphwindow.h"
-#include "kb/settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -35,8 +35,7 @@ namespace {
 const QColor presentGreen(0, 140, 0);
 const QColor absentRed(200, 0, 0);
 
-QTableView *grid(QWidget *parent, const char *name, GridModel *model)
-{
+QTableView *grid(QWidget *parent, const char *name, GridModel *model) {
     auto *view = new QTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(model);
@@ -53,8 +52,7 @@ QTableView *grid(QWidget *parent, const char *name, GridModel *model)
     return view;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
+QPushButton *button(QWidget *parent, const char *name, const QString &text) {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
@@ -66,8 +64,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 
 ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     : QDialog(owner), m_context(context), m_engine(context.dm, context.settings), m_diagnoses(m_engine),
-      m_arguments(context.dm, context.settings)
-{
+      m_arguments(context.dm, context.settings) {
     // The case's two lists follow every change of the case, whoever made it.
     for (auto signal : {&zembro::engine::BayesEngine::caseStarted, &zembro::engine::BayesEngine::caseChanged})
         connect(&m_engine, signal, this, [this] {
@@ -144,8 +141,8 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_diagnosisGrid->horizontalHeader()->resizeSection(0, 80);
     layout->addWidget(m_diagnosisGrid, QRect(760, 64, 321, 329));
 
-    m_powerModel = new GridModel({dm.lang_string(59), dm.lang_string(72), QStringLiteral("PC"), QStringLiteral("PE"),
-                                  QStringLiteral("PC/PE")},
+    m_powerModel = new GridModel({dm.lang_string(59), dm.lang_string(72), QStringLiteral("PC"),
+                                  QStringLiteral("PE"), QStringLiteral("PC/PE")},
                                  this);
     m_powerGrid = grid(this, "TMSFMXGrid4", m_powerModel);
     m_powerGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -234,8 +231,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_argumentGrid->setFocus();
 }
 
-void ExpertWindow::RadioButtonChange(int button)
-{
+void ExpertWindow::RadioButtonChange(int button) {
     if (m_building) {
         // The click is refused: the button of the listed category stays checked.
         const QSignalBlocker quiet(m_categories[static_cast<size_t>(m_arguments.category())]);
@@ -248,8 +244,7 @@ void ExpertWindow::RadioButtonChange(int button)
     m_argumentGrid->setFocus();
 }
 
-void ExpertWindow::refreshArgumentList(Choice choice)
-{
+void ExpertWindow::refreshArgumentList(Choice choice) {
     m_argumentRows = m_arguments.rows();
     std::vector<GridModel::Row> rows;
     rows.reserve(m_argumentRows.size());
@@ -260,30 +255,28 @@ void ExpertWindow::refreshArgumentList(Choice choice)
     m_argumentModel->setRows(std::move(rows));
     // Setting no row explicitly also keeps the view from making its first row current when it
     // next takes the focus.
-    m_argumentGrid->setCurrentIndex(choice == Choice::FirstRow && !m_argumentRows.empty()
-                                        ? m_argumentModel->index(0, 0)
-                                        : QModelIndex());
+    m_argumentGrid->setCurrentIndex(
+        choice == Choice::FirstRow && !m_argumentRows.empty() ? m_argumentModel->index(0, 0) : QModelIndex());
 }
 
-void ExpertWindow::refreshEntered()
-{
+void ExpertWindow::refreshEntered() {
     std::vector<GridModel::Row> rows;
     for (const auto &e : m_engine.enteredArguments())
-        rows.push_back({GridModel::Cell{e.name, e.present ? presentGreen : absentRed, {}, Qt::AlignLeft | Qt::AlignVCenter}});
+        rows.push_back({GridModel::Cell{
+            e.name, e.present ? presentGreen : absentRed, {}, Qt::AlignLeft | Qt::AlignVCenter}});
     m_enteredModel->setRows(std::move(rows));
 }
 
-void ExpertWindow::refreshDiagnoses()
-{
+void ExpertWindow::refreshDiagnoses() {
     std::vector<GridModel::Row> rows;
     for (const auto &d : m_diagnoses.rows())
-        rows.push_back({GridModel::Cell{QString::number(d.percent, 'f', 2), {}, {}, Qt::AlignRight | Qt::AlignVCenter},
-                        GridModel::Cell{d.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
+        rows.push_back(
+            {GridModel::Cell{QString::number(d.percent, 'f', 2), {}, {}, Qt::AlignRight | Qt::AlignVCenter},
+             GridModel::Cell{d.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
     m_diagnosisModel->setRows(std::move(rows));
 }
 
-void ExpertWindow::refreshPowerTable()
-{
+void ExpertWindow::refreshPowerTable() {
     m_powerRows = m_engine.powerTableRows();
     std::vector<GridModel::Row> rows;
     for (const auto &p : m_powerRows) {
@@ -292,14 +285,14 @@ void ExpertWindow::refreshPowerTable()
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
                         GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{p.pc, presentGreen, {}, right}, GridModel::Cell{p.pe, absentRed, {}, right},
+                        GridModel::Cell{p.pc, presentGreen, {}, right},
+                        GridModel::Cell{p.pe, absentRed, {}, right},
                         GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
     }
     m_powerModel->setRows(std::move(rows));
 }
 
-void ExpertWindow::startHint(bool on)
-{
+void ExpertWindow::startHint(bool on) {
     m_hint->setVisible(on);
     if (on)
         m_blink->start();
@@ -307,8 +300,7 @@ void ExpertWindow::startHint(bool on)
         m_blink->stop();
 }
 
-void ExpertWindow::enterArgument(int nrs, bool plus)
-{
+void ExpertWindow::enterArgument(int nrs, bool plus) {
     if (m_building)
         return;
     if (m_engine.add_argument_in_SINTOMIS_and_prob(nrs, plus) == EntryResult::Entered)
@@ -321,8 +313,7 @@ void ExpertWindow::enterArgument(int nrs, bool plus)
     m_powerButton->setEnabled(m_engine.stepCount() > 0);
 }
 
-void ExpertWindow::TriangleClick(bool plus)
-{
+void ExpertWindow::TriangleClick(bool plus) {
     if (m_building)
         return;
     const int row = chosenRow(*m_argumentGrid);
@@ -333,8 +324,7 @@ void ExpertWindow::TriangleClick(bool plus)
     enterArgument(m_argumentRows[static_cast<size_t>(row)].nrs, plus);
 }
 
-void ExpertWindow::PowerTableCellClick(const QModelIndex &index)
-{
+void ExpertWindow::PowerTableCellClick(const QModelIndex &index) {
     // PC column: the argument present; PE column: absent.
     if (m_building || !index.isValid() || (index.column() != 2 && index.column() != 3) ||
         index.row() >= static_cast<int>(m_powerRows.size()))
@@ -342,8 +332,7 @@ void ExpertWindow::PowerTableCellClick(const QModelIndex &index)
     enterArgument(m_powerRows[static_cast<size_t>(index.row())].nrs, index.column() == 2);
 }
 
-void ExpertWindow::Knop78Click()
-{
+void ExpertWindow::Knop78Click() {
     if (m_building)
         return;
     if (m_powerView) {
@@ -379,8 +368,7 @@ void ExpertWindow::Knop78Click()
     m_argumentGrid->setFocus();
 }
 
-void ExpertWindow::Knop38Click()
-{
+void ExpertWindow::Knop38Click() {
     if (m_building || !m_engine.removeLastArgument())
         return;
     if (m_engine.stepCount() == 0) {
@@ -391,8 +379,7 @@ void ExpertWindow::Knop38Click()
     m_argumentGrid->setFocus();
 }
 
-void ExpertWindow::openGraph()
-{
+void ExpertWindow::openGraph() {
     if (m_building)
         return;
     zembro::review::GraphWindow graph(m_context.dm, this);
@@ -401,16 +388,14 @@ void ExpertWindow::openGraph()
     m_argumentGrid->setFocus();
 }
 
-void ExpertWindow::reject()
-{
+void ExpertWindow::reject() {
     // Escape belongs to the quick search; the window closes with EXIT or its close box.
     if (m_argumentGrid->hasFocus())
         return;
     close();
 }
 
-void ExpertWindow::closeEvent(QCloseEvent *event)
-{
+void ExpertWindow::closeEvent(QCloseEvent *event) {
     if (m_building) {
         event->ignore();
         return;

@@ -1,8 +1,8 @@
 #pragma once
-#include "widgets/context.h"
 #include "bayes/argumentlist.h"
 #include "bayes/diagnosislist.h"
 #include "engine/bayesengine.h"
+#include "widgets/context.h"
 
 #include <QDialog>
 #include <array>

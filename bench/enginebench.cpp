@@ -3,8 +3,8 @@
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "kb/statement.h"
 #include "kb/settings.h"
+#include "kb/statement.h"
 #include "shell/setuplogic.h"
 
 #include <QCoreApplication>
@@ -31,8 +31,7 @@ struct Base {
     kb::Settings settings;
     std::vector<int> arguments; // ordinary arguments with associations, by NRS
 
-    explicit Base(const QString &source)
-    {
+    explicit Base(const QString &source) {
         const QString path = dir.filePath(QStringLiteral("ZEMBRO_VII.IB"));
         QFile::copy(source, path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -40,15 +39,16 @@ struct Base {
         dm.connection().exec("PRAGMA synchronous = NORMAL");
         shell::readLimits(dm, settings);
         shell::confirmSetup(dm, settings, {0, 0, false});
-        dm.forEachRow(QStringLiteral("select s.nrs from sym s where s.ttype > 1 and s.alarm = 0 and s.expand = 0 and "
-                                     "exists (select 1 from assocdata a join diag d on d.nrz = a.nrz where a.nrs = s.nrs) "
-                                     "and not exists (select 1 from excludes e where e.nrs = s.nrs or e.nrsexclude = s.nrs) "
-                                     "and not exists (select 1 from implies i where i.nrs = s.nrs or i.nrsimplies = s.nrs) "
-                                     "order by s.nrs"),
-                      [&](const kb::Statement &r) { arguments.push_back(r.columnInt(0)); });
+        dm.forEachRow(
+            QStringLiteral(
+                "select s.nrs from sym s where s.ttype > 1 and s.alarm = 0 and s.expand = 0 and "
+                "exists (select 1 from assocdata a join diag d on d.nrz = a.nrz where a.nrs = s.nrs) "
+                "and not exists (select 1 from excludes e where e.nrs = s.nrs or e.nrsexclude = s.nrs) "
+                "and not exists (select 1 from implies i where i.nrs = s.nrs or i.nrsimplies = s.nrs) "
+                "order by s.nrs"),
+            [&](const kb::Statement &r) { arguments.push_back(r.columnInt(0)); });
     }
-    void check(benchmark::State &state)
-    {
+    void check(benchmark::State &state) {
         if (!messages.databaseErrors().isEmpty())
             state.SkipWithError(messages.databaseErrors().first().toStdString().c_str());
     }
@@ -56,16 +56,14 @@ struct Base {
 
 std::map<std::string, std::unique_ptr<Base>> bases;
 
-void setupRebuild(benchmark::State &state, Base *base)
-{
+void setupRebuild(benchmark::State &state, Base *base) {
     for (auto _ : state)
         shell::confirmSetup(base->dm, base->settings, {0, 0, false});
     base->check(state);
 }
 
 // A case with three arguments entered; the timed step is the fourth.
-void update(benchmark::State &state, Base *base, bool present)
-{
+void update(benchmark::State &state, Base *base, bool present) {
     engine::BayesEngine engine(base->dm, base->settings);
     engine.startCase();
     const auto &args = base->arguments;
@@ -81,8 +79,7 @@ void update(benchmark::State &state, Base *base, bool present)
     base->check(state);
 }
 
-void tenArgumentCase(benchmark::State &state, Base *base)
-{
+void tenArgumentCase(benchmark::State &state, Base *base) {
     engine::BayesEngine engine(base->dm, base->settings);
     const auto &args = base->arguments;
     for (auto _ : state) {
@@ -93,8 +90,7 @@ void tenArgumentCase(benchmark::State &state, Base *base)
     base->check(state);
 }
 
-void powerTable(benchmark::State &state, Base *base)
-{
+void powerTable(benchmark::State &state, Base *base) {
     engine::BayesEngine engine(base->dm, base->settings);
     engine.startCase();
     const auto &args = base->arguments;
@@ -107,8 +103,7 @@ void powerTable(benchmark::State &state, Base *base)
 
 // The same present update as plain arithmetic on numbers already in memory: the floor that
 // shows what the statements cost.
-void inMemoryFloor(benchmark::State &state, Base *base)
-{
+void inMemoryFloor(benchmark::State &state, Base *base) {
     engine::BayesEngine engine(base->dm, base->settings);
     engine.startCase();
     const auto &args = base->arguments;
@@ -159,8 +154,7 @@ void inMemoryFloor(benchmark::State &state, Base *base)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     // Bases as NAME=FILE words before the benchmark options; the seed base by default.
     std::vector<std::pair<std::string, QString>> named;
@@ -168,12 +162,14 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const QString word = QString::fromLocal8Bit(argv[i]);
         if (!word.startsWith(QLatin1Char('-')) && word.contains(QLatin1Char('=')))
-            named.emplace_back(word.section(QLatin1Char('='), 0, 0).toStdString(), word.section(QLatin1Char('='), 1));
+            named.emplace_back(word.section(QLatin1Char('='), 0, 0).toStdString(),
+                               word.section(QLatin1Char('='), 1));
         else
             rest.push_back(argv[i]);
     }
     if (named.empty())
-        named.emplace_back("seed", QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ZEMBRO_VII.IB")));
+        named.emplace_back(
+            "seed", QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ZEMBRO_VII.IB")));
     for (const auto &[name, file] : named) {
         if (!QFile::exists(file)) {
             std::fprintf(stderr, "zembro-bench: no knowledge base %s\n", qPrintable(file));

@@ -1,7 +1,7 @@
 #include "cli/casereport.h"
 
-#include "kb/runstate.h"
 #include "kb/recordingmessages.h"
+#include "kb/runstate.h"
 #include "kb/settings.h"
 #include "shell/setuplogic.h"
 
@@ -12,20 +12,19 @@
 
 namespace zembro::cli {
 
-std::optional<CaseItem> parseItem(const QString &word)
-{
+std::optional<CaseItem> parseItem(const QString &word) {
     if (word == QStringLiteral("undo"))
         return CaseItem{CaseItem::Undo, 0};
     static const QRegularExpression pattern(QStringLiteral("^([+-])([0-9]{1,9})$"));
     const QRegularExpressionMatch m = pattern.match(word);
     if (!m.hasMatch())
         return std::nullopt;
-    return CaseItem{m.captured(1) == QStringLiteral("+") ? CaseItem::Present : CaseItem::Absent, m.captured(2).toInt()};
+    return CaseItem{m.captured(1) == QStringLiteral("+") ? CaseItem::Present : CaseItem::Absent,
+                    m.captured(2).toInt()};
 }
 
 CaseReport runItems(kb::RunState &run, kb::RecordingMessages &messages, const std::vector<CaseItem> &items,
-                    bool powerTable)
-{
+                    bool powerTable) {
     // The region and limits setup stored; the active tables already hold its language.
     kb::DataModule &dm = run.dm();
     kb::Settings &settings = run.settings();
@@ -53,14 +52,14 @@ CaseReport runItems(kb::RunState &run, kb::RecordingMessages &messages, const st
     return report;
 }
 
-QString toJson(const CaseReport &report)
-{
+QString toJson(const CaseReport &report) {
     QJsonArray steps;
     for (const auto &s : report.steps)
         steps.append(QJsonObject{{"numero", s.numero}, {"nrs", s.nrs}, {"present", s.present}});
     QJsonArray diagnoses;
     for (const auto &d : report.diagnoses)
-        diagnoses.append(QJsonObject{{"nrz", d.nrz}, {"name", d.name}, {"logodds", d.logodds}, {"percent", d.percent}});
+        diagnoses.append(
+            QJsonObject{{"nrz", d.nrz}, {"name", d.name}, {"logodds", d.logodds}, {"percent", d.percent}});
     QJsonObject root{{"steps", steps},
                      {"messages", QJsonArray::fromStringList(report.messages)},
                      {"diagnoses", diagnoses}};
@@ -75,21 +74,27 @@ QString toJson(const CaseReport &report)
     if (report.powerTableBuilt) {
         QJsonArray rows;
         for (const auto &p : report.powerTable)
-            rows.append(QJsonObject{{"nrz", p.nrz},   {"zieke", p.zieke},     {"nrs", p.nrs},
-                                    {"sympe", p.sympe}, {"pc", p.pc},         {"pe", p.pe},
-                                    {"pce_ref", p.pceRef}, {"maxpcpe", p.maxpcpe}, {"espr1", p.espr1}});
+            rows.append(QJsonObject{{"nrz", p.nrz},
+                                    {"zieke", p.zieke},
+                                    {"nrs", p.nrs},
+                                    {"sympe", p.sympe},
+                                    {"pc", p.pc},
+                                    {"pe", p.pe},
+                                    {"pce_ref", p.pceRef},
+                                    {"maxpcpe", p.maxpcpe},
+                                    {"espr1", p.espr1}});
         if (!rows.isEmpty())
             root.insert(QStringLiteral("powertable"), rows);
     }
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
-QString toText(const CaseReport &report)
-{
+QString toText(const CaseReport &report) {
     QString out;
     out += QStringLiteral("Entered arguments:\n");
     for (const auto &s : report.steps)
-        out += QStringLiteral("  %1. %2%3 %4\n").arg(s.numero).arg(s.present ? '+' : '-').arg(s.nrs).arg(s.name);
+        out +=
+            QStringLiteral("  %1. %2%3 %4\n").arg(s.numero).arg(s.present ? '+' : '-').arg(s.nrs).arg(s.name);
     if (!report.messages.isEmpty()) {
         out += QStringLiteral("Messages:\n");
         for (const QString &m : report.messages)
@@ -101,7 +106,11 @@ QString toText(const CaseReport &report)
     if (!report.powerTable.empty()) {
         out += QStringLiteral("Power table:\n");
         for (const auto &p : report.powerTable)
-            out += QStringLiteral("  %1 | %2 | PC %3 PE %4 (%5)\n").arg(p.zieke, p.sympe).arg(p.pc).arg(p.pe).arg(p.pceRef);
+            out += QStringLiteral("  %1 | %2 | PC %3 PE %4 (%5)\n")
+                       .arg(p.zieke, p.sympe)
+                       .arg(p.pc)
+                       .arg(p.pe)
+                       .arg(p.pceRef);
     }
     return out;
 }

@@ -1,12 +1,12 @@
 #include "cli/commands.h"
 
 #include "cli/casereport.h"
-#include "cli/lecturecommands.h"
 #include "cli/consultcommand.h"
+#include "cli/lecturecommands.h"
 #include "cli/openkb.h"
 
-#include "kb/vocabulary.h"
 #include "kb/settings.h"
+#include "kb/vocabulary.h"
 #include "shell/setuplogic.h"
 
 #include <optional>
@@ -28,15 +28,13 @@ const char *const usageText =
     "CASE: --hidden NRZ --patient NRS --course NRS|0 --start NRS,NRS | --random | --load FILE\n"
     "ACTION: undo, save or stop (last)\n";
 
-int usage(Streams io, const QString &why)
-{
+int usage(Streams io, const QString &why) {
     io.err << "zembro-cli: " << why << '\n' << usageText;
     return Usage;
 }
 
 // Parses the words after "setup"; a usage error returns nullopt after reporting it.
-std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io, int &status)
-{
+std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io, int &status) {
     QString lang, region;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const bool isLang = args[i] == QStringLiteral("--lang");
@@ -51,15 +49,16 @@ std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io
     const int language = shell::languageIndex(lang);
     const int regionIndex = shell::regionIndex(region);
     if (language < 0 || regionIndex < 0) {
-        status = usage(io, language < 0 ? QStringLiteral("unknown or missing --lang '") + lang + QStringLiteral("'")
-                                        : QStringLiteral("unknown or missing --region '") + region + QStringLiteral("'"));
+        status =
+            usage(io, language < 0
+                          ? QStringLiteral("unknown or missing --lang '") + lang + QStringLiteral("'")
+                          : QStringLiteral("unknown or missing --region '") + region + QStringLiteral("'"));
         return std::nullopt;
     }
     return shell::SetupChoice{language, regionIndex, false};
 }
 
-int setup(const shell::SetupChoice &choice, OpenKb &kb, Streams io)
-{
+int setup(const shell::SetupChoice &choice, OpenKb &kb, Streams io) {
     shell::readLimits(kb.run.dm(), kb.run.settings());
     if (shell::confirmSetup(kb.run.dm(), kb.run.settings(), choice) && kb.run.dm().failures() == 0)
         return Success;
@@ -70,8 +69,7 @@ int setup(const shell::SetupChoice &choice, OpenKb &kb, Streams io)
 
 } // namespace
 
-int runCase(const QStringList &words, const QString &kbPath, bool powerTable, Streams io)
-{
+int runCase(const QStringList &words, const QString &kbPath, bool powerTable, Streams io) {
     bool json = false;
     std::vector<CaseItem> items;
     for (const QString &word : words) {
@@ -95,8 +93,7 @@ int runCase(const QStringList &words, const QString &kbPath, bool powerTable, St
     return kb.run.dm().failures() == 0 ? Success : Failure;
 }
 
-int run(const QStringList &argsIn, const QString &defaultKb, Streams io)
-{
+int run(const QStringList &argsIn, const QString &defaultKb, Streams io) {
     QStringList args = argsIn;
     QString kbPath = defaultKb;
     if (!args.isEmpty() && args.first() == QStringLiteral("--kb")) {

@@ -5,7 +5,14 @@
 namespace zembro::cli {
 
 // Exit statuses scripts rely on.
-enum Exit { Success = 0, Failure = 1, Usage = 2, KnowledgeBaseUnusable = 3, RefusedFile = 4, NothingToDraw = 5 };
+enum Exit {
+    Success = 0,
+    Failure = 1,
+    Usage = 2,
+    KnowledgeBaseUnusable = 3,
+    RefusedFile = 4,
+    NothingToDraw = 5
+};
 
 struct Streams {
     QTextStream &out;

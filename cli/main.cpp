@@ -4,12 +4,12 @@
 #include <QCoreApplication>
 #include <QDir>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QString defaultKb = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ZEMBRO_VII.IB"));
+    const QString defaultKb =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ZEMBRO_VII.IB"));
     const int status = zembro::cli::run(app.arguments().mid(1), defaultKb, {out, err});
     out.flush();
     err.flush();

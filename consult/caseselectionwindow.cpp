@@ -1,15 +1,15 @@
 #include "consult/caseselectionwindow.h"
 
-#include "widgets/gridmodel.h"
-#include "widgets/matchdelegate.h"
-#include "widgets/modal.h"
-#include "widgets/scaledlayout.h"
-#include "widgets/searchkeyfilter.h"
 #include "consult/consultationwindow.h"
 #include "consult/consultstartwindow.h"
 #include "consult/consultwidgets.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
+#include "widgets/gridmodel.h"
+#include "widgets/matchdelegate.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
+#include "widgets/searchkeyfilter.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

@@ -1,18 +1,18 @@
 #include "consult/consultationwindow.h"
 
-#include "widgets/gridmodel.h"
-#include "widgets/matchdelegate.h"
-#include "widgets/modal.h"
-#include "widgets/scaledlayout.h"
-#include "widgets/searchkeyfilter.h"
-#include "lecture/clusterinfowindow.h"
-#include "lecture/lecturewindow.h"
 #include "consult/consultwidgets.h"
 #include "consult/historywindow.h"
 #include "consult/inputhold.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
+#include "lecture/clusterinfowindow.h"
+#include "lecture/lecturewindow.h"
 #include "review/graphwindow.h"
+#include "widgets/gridmodel.h"
+#include "widgets/matchdelegate.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
+#include "widgets/searchkeyfilter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
-#include "widgets/context.h"
 #include "consult/caserecord.h"
 #include "consult/consultation.h"
 #include "consult/consultlist.h"
+#include "widgets/context.h"
 
 #include <QDialog>
 #include <QList>

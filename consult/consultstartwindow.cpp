@@ -1,12 +1,12 @@
 #include "consult/consultstartwindow.h"
 
-#include "widgets/gridmodel.h"
-#include "widgets/modal.h"
-#include "widgets/scaledlayout.h"
 #include "consult/consultationwindow.h"
 #include "consult/consultwidgets.h"
 #include "kb/datamodule.h"
 #include "kb/usermessages.h"
+#include "widgets/gridmodel.h"
+#include "widgets/modal.h"
+#include "widgets/scaledlayout.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

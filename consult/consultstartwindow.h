@@ -1,7 +1,7 @@
 #pragma once
-#include "widgets/context.h"
 #include "consult/caserecord.h"
 #include "consult/startlists.h"
+#include "widgets/context.h"
 
 #include <QDialog>
 #include <array>

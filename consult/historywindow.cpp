@@ -1,10 +1,10 @@
 #include "consult/historywindow.h"
 
-#include "widgets/gridmodel.h"
-#include "widgets/scaledlayout.h"
 #include "consult/consultwidgets.h"
 #include "consult/history.h"
 #include "kb/datamodule.h"
+#include "widgets/gridmodel.h"
+#include "widgets/scaledlayout.h"
 
 #include <QDir>
 #include <QHeaderView>

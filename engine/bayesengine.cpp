@@ -1,10 +1,10 @@
 #include "engine/bayesengine.h"
 
 #include "kb/datamodule.h"
+#include "kb/settings.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/usermessages.h"
-#include "kb/settings.h"
 
 #include <cmath>
 
@@ -25,8 +25,7 @@ constexpr int mayCauseFromArgument = 3;
 
 } // namespace
 
-char powerClassDigit(double power)
-{
+char powerClassDigit(double power) {
     const double t = std::trunc(power);
     if (t < 1)
         return '0';
@@ -39,24 +38,21 @@ char powerClassDigit(double power)
     return '4';
 }
 
-StoredPowers storedPowers(const Powers &powers)
-{
+StoredPowers storedPowers(const Powers &powers) {
     StoredPowers stored;
     stored.pc = std::llround(powers.pw_plus);
     stored.pe = std::llround(powers.pw_min);
     stored.prev = std::llround(powers.prev);
-    stored.pceRef = QString(QLatin1Char(powerClassDigit(powers.pw_plus))) + QLatin1Char(powerClassDigit(powers.pw_min));
+    stored.pceRef =
+        QString(QLatin1Char(powerClassDigit(powers.pw_plus))) + QLatin1Char(powerClassDigit(powers.pw_min));
     return stored;
 }
 
 BayesEngine::BayesEngine(kb::DataModule &dm, const kb::Settings &settings, EngineOptions options)
     : m_dm(dm), m_settings(settings), m_options(std::move(options)),
-      m_repeatTests(m_options.repeatTests ? m_options.repeatTests : &m_ownRepeatTests)
-{
-}
+      m_repeatTests(m_options.repeatTests ? m_options.repeatTests : &m_ownRepeatTests) {}
 
-bool BayesEngine::transaction(const std::function<void()> &work)
-{
+bool BayesEngine::transaction(const std::function<void()> &work) {
     const kb::RepeatTestFlags flags = *m_repeatTests;
     const bool presentEntered = m_presentEntered;
     if (m_dm.inTransaction(work))
@@ -66,12 +62,15 @@ bool BayesEngine::transaction(const std::function<void()> &work)
     return false;
 }
 
-QString BayesEngine::text(int number) { return m_dm.lang_string(number); }
+QString BayesEngine::text(int number) {
+    return m_dm.lang_string(number);
+}
 
-int BayesEngine::stepCount() { return m_dm.get_integer(S("select count( * ) from SINTOMIS")); }
+int BayesEngine::stepCount() {
+    return m_dm.get_integer(S("select count( * ) from SINTOMIS"));
+}
 
-bool BayesEngine::startCase()
-{
+bool BayesEngine::startCase() {
     const bool held = transaction([&] {
         m_dm.runsql(S("DELETE FROM SINTOMIS"));
         m_repeatTests->reset();
@@ -83,8 +82,7 @@ bool BayesEngine::startCase()
     return held;
 }
 
-void BayesEngine::setup_probabilita()
-{
+void BayesEngine::setup_probabilita() {
     const QString region = m_settings.p_str;
     m_dm.inTransaction([&] {
         if (m_options.emptiesProbabilita)
@@ -100,8 +98,7 @@ void BayesEngine::setup_probabilita()
     });
 }
 
-EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
-{
+EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus) {
     EntryResult result = EntryResult::Entered;
     const bool held = transaction([&] {
         const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + N(nrs));
@@ -130,8 +127,9 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
             result = EntryResult::Implied;
             return;
         }
-        m_dm.runsql(S("insert into SINTOMIS (NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) values (") + N(rows + 1) + S(",") +
-                    N(nrs) + S(",") + (plus ? S("-1") : S("0")) + S(",0,") + kb::quoted(name) + S(")"));
+        m_dm.runsql(S("insert into SINTOMIS (NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) values (") + N(rows + 1) +
+                    S(",") + N(nrs) + S(",") + (plus ? S("-1") : S("0")) + S(",0,") + kb::quoted(name) +
+                    S(")"));
         if (plus)
             nuova_plc(nrs, m_options.updateMessages);
         else
@@ -146,8 +144,7 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus)
     return result;
 }
 
-std::optional<QString> BayesEngine::firstEnteredName(const QString &sql)
-{
+std::optional<QString> BayesEngine::firstEnteredName(const QString &sql) {
     std::optional<QString> name;
     m_dm.forEachRow(sql, [&](const kb::Statement &row) {
         if (!name)
@@ -156,23 +153,23 @@ std::optional<QString> BayesEngine::firstEnteredName(const QString &sql)
     return name;
 }
 
-bool BayesEngine::exclude(int symNr, const QString &symNm, bool mess)
-{
+bool BayesEngine::exclude(int symNr, const QString &symNm, bool mess) {
     const QString nr = N(symNr);
     const std::optional<QString> entered = firstEnteredName(
         S("select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrs where "
           "((excludes.nrsexclude=") +
         nr +
-        S(") AND ((SINTOMIS.Presente)=-1)) union  select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on "
+        S(") AND ((SINTOMIS.Presente)=-1)) union  select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES "
+          "on "
           "SINTOMIS.nrs=excludes.nrsexclude where ((excludes.nrs=") +
         nr + S(") AND ((SINTOMIS.Presente)=-1))"));
     if (entered && mess)
-        m_dm.messages().ok(text(391) + S(" ") + *entered + S(" ") + text(480) + S(" ") + symNm + S(" ") + text(394));
+        m_dm.messages().ok(text(391) + S(" ") + *entered + S(" ") + text(480) + S(" ") + symNm + S(" ") +
+                           text(394));
     return entered.has_value();
 }
 
-bool BayesEngine::implies(int symNr, const QString &symNm, bool mess)
-{
+bool BayesEngine::implies(int symNr, const QString &symNm, bool mess) {
     const std::optional<QString> entered = firstEnteredName(
         S("select SINTOMIS.NRS_NM from SINTOMIS inner join IMPLIES on SINTOMIS.nrs=implies.nrs where "
           "((implies.nrsimplies=") +
@@ -182,14 +179,17 @@ bool BayesEngine::implies(int symNr, const QString &symNm, bool mess)
     return entered.has_value();
 }
 
-void BayesEngine::nuova_plc(int nrs, bool mess) { updateStep(nrs, true, mess); }
+void BayesEngine::nuova_plc(int nrs, bool mess) {
+    updateStep(nrs, true, mess);
+}
 
-void BayesEngine::nuova_ple(int nrs, bool mess) { updateStep(nrs, false, mess); }
+void BayesEngine::nuova_ple(int nrs, bool mess) {
+    updateStep(nrs, false, mess);
+}
 
 // The present and the absent update share every statement but the likelihood ratio, the
 // alarm rule, the may-cause step, the overrides of arguments 27 and 117 and DIAGNOSID.
-void BayesEngine::updateStep(int nrs, bool present, bool mess)
-{
+void BayesEngine::updateStep(int nrs, bool present, bool mess) {
     transaction([&] {
         const QString arg = N(nrs);
         const int alarm = present ? m_dm.get_integer(S("select ALARM from sym where nrs=") + arg) : 0;
@@ -202,28 +202,32 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
 
         m_dm.recreate_view(S("asso_view"), S("(NRZ,cont_sens)"),
                            S("SELECT NRZ, cont_sens FROM ASSOCDATA WHERE (NRS=") + arg + S(")"), step);
-        m_dm.recreate_view(S("work_view"),
-                           S(" (NRZ,NRZNOT,PRO1,LP2,PRO2,cont_sens,PREV_OLD,P1,P2,faktor,sompr,prev_new,falsi,conddao)"),
-                           S("SELECT P.NRZ, ASSO_view.NRZ AS NRZNOT, ") + OLD + S(",") + LPN + S(",") + NEW +
-                               S(" , ASSO_view.cont_sens, PRCNT(") + OLD + S(") as PREV_OLD, ") + LPN + S(" as P1,") +
-                               LPN + S(" as P2,") + LPN + S(" as faktor,") + LPN + S(" as sompr,") + LPN +
-                               S(" as Prev_new,") + LPN + S(" as falsi,") + LPN +
-                               S(" as CONDDAO FROM PROBABILITA P LEFT JOIN  asso_view ON P.NRZ=asso_view.NRZ "),
-                           step);
+        m_dm.recreate_view(
+            S("work_view"),
+            S(" (NRZ,NRZNOT,PRO1,LP2,PRO2,cont_sens,PREV_OLD,P1,P2,faktor,sompr,prev_new,falsi,conddao)"),
+            S("SELECT P.NRZ, ASSO_view.NRZ AS NRZNOT, ") + OLD + S(",") + LPN + S(",") + NEW +
+                S(" , ASSO_view.cont_sens, PRCNT(") + OLD + S(") as PREV_OLD, ") + LPN + S(" as P1,") + LPN +
+                S(" as P2,") + LPN + S(" as faktor,") + LPN + S(" as sompr,") + LPN + S(" as Prev_new,") +
+                LPN + S(" as falsi,") + LPN +
+                S(" as CONDDAO FROM PROBABILITA P LEFT JOIN  asso_view ON P.NRZ=asso_view.NRZ "),
+            step);
         m_dm.drop_table(S("myrelated"));
-        m_dm.runsql(S("CREATE TEMP TABLE MYRELATED (NRZ Integer,  NRZNOT Integer, ") + OLD + S(" Double precision ,") +
-                    LPN + S(" Double precision,") + NEW +
-                    S(" Double precision,  cont_sens Float,  PREV_OLD Double precision,  P1 Double precision,  P2 "
-                      "Double precision,  FAKTOR Double precision,  SOMPR Double precision,  PREV_NEW Double "
-                      "precision,  FALSI Double precision,  CONDDAO Double precision )"));
+        m_dm.runsql(
+            S("CREATE TEMP TABLE MYRELATED (NRZ Integer,  NRZNOT Integer, ") + OLD +
+            S(" Double precision ,") + LPN + S(" Double precision,") + NEW +
+            S(" Double precision,  cont_sens Float,  PREV_OLD Double precision,  P1 Double precision,  P2 "
+              "Double precision,  FAKTOR Double precision,  SOMPR Double precision,  PREV_NEW Double "
+              "precision,  FALSI Double precision,  CONDDAO Double precision )"));
         m_dm.runsql(S("INSERT INTO MYRELATED (NRZ, NRZNOT,") + OLD + S(",") + LPN + S(",") + NEW +
-                    S(", cont_sens, PREV_OLD, P1, P2, FAKTOR, SOMPR, PREV_NEW, FALSI, CONDDAO) select * from work_view"));
+                    S(", cont_sens, PREV_OLD, P1, P2, FAKTOR, SOMPR, PREV_NEW, FALSI, CONDDAO) select * from "
+                      "work_view"));
         m_dm.drop_view(S("work_view"));
         m_dm.drop_view(S("asso_view"));
 
-        const double p1 = m_dm.get_sum(S("SELECT sum(prev_old) AS p1 FROM myrelated where (not cont_sens is null)"));
-        const double sompr =
-            m_dm.get_sum(S("SELECT sum(prev_old*cont_sens) AS sompr FROM myrelated where (not cont_sens is null)"));
+        const double p1 =
+            m_dm.get_sum(S("SELECT sum(prev_old) AS p1 FROM myrelated where (not cont_sens is null)"));
+        const double sompr = m_dm.get_sum(
+            S("SELECT sum(prev_old*cont_sens) AS sompr FROM myrelated where (not cont_sens is null)"));
         const QString P1 = fixed(p1, 12, 15), SOMPR = fixed(sompr, 5, 10);
         m_dm.runsql(S("UPDATE myrelated SET ") + NEW + S("=") + OLD);
 
@@ -240,8 +244,8 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
                     S(" where ((not cont_sens is null) and (") + estimate + S(" <=0) )"));
 
         if (present) {
-            m_dm.runsql(S("update myrelated SET ") + LPN + S("= LG10(cont_sens/falsi), ") + NEW + S("=") + OLD +
-                        S("+LG10(cont_sens/falsi) where (not cont_sens is null)"));
+            m_dm.runsql(S("update myrelated SET ") + LPN + S("= LG10(cont_sens/falsi), ") + NEW + S("=") +
+                        OLD + S("+LG10(cont_sens/falsi) where (not cont_sens is null)"));
             const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + arg);
             if (n >= mayCauseFromArgument)
                 maycause(nrs, name, mess);
@@ -249,11 +253,11 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
             // A finding every case of the diagnosis shows (sensitivity 1) would divide by zero;
             // capped, its absence still lowers the diagnosis by about four decades.
             const QString capped = S("(1-min(cont_sens,") + QString::number(sensitivityCap) + S("))");
-            m_dm.runsql(S("update myrelated SET ") + LPN + S("= lg10((1-falsi)/") + capped + S("), ") + NEW + S("=") +
-                        OLD + S("-lg10((1-falsi)/") + capped + S(") where (not cont_sens is null)"));
+            m_dm.runsql(S("update myrelated SET ") + LPN + S("= lg10((1-falsi)/") + capped + S("), ") + NEW +
+                        S("=") + OLD + S("-lg10((1-falsi)/") + capped + S(") where (not cont_sens is null)"));
             const auto override = [&](const char *sens) {
-                m_dm.runsql(S("update myrelated SET ") + LPN + S("= lg10((1-falsi)/(1-") + S(sens) + S(")), ") + NEW +
-                            S("=") + OLD + S("-lg10((1-falsi)/(1-") + S(sens) +
+                m_dm.runsql(S("update myrelated SET ") + LPN + S("= lg10((1-falsi)/(1-") + S(sens) +
+                            S(")), ") + NEW + S("=") + OLD + S("-lg10((1-falsi)/(1-") + S(sens) +
                             S(")) where ((not cont_sens is null) AND (NRZ=58 OR NRZ=60))"));
             };
             if (nrs == 27 && m_repeatTests->smear27)
@@ -263,7 +267,8 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
         }
 
         m_dm.runsql(S("update myrelated SET PREV_NEW=  PRCNT(") + NEW + S(")"));
-        const double p2 = m_dm.get_sum(S("SELECT Sum(PREV_NEW) AS P2 FROM myrelated where (not cont_sens is null) "));
+        const double p2 =
+            m_dm.get_sum(S("SELECT Sum(PREV_NEW) AS P2 FROM myrelated where (not cont_sens is null) "));
         // When the concerned diagnoses held all probability (P1 = 1) the others keep theirs.
         const float faktor = 1.0 - p1 > 0 ? static_cast<float>((1.0 - p2) / (1.0 - p1)) : 1.0f;
         const QString FAKTOR = fixed(faktor, 12, 15);
@@ -273,13 +278,14 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
         m_dm.runsql(S("update myrelated SET faktor=") + FAKTOR + S(" ,P2=") + fixed(p2, 12, 15) +
                     S(" ,conddao=CASE WHEN prev_NEW*") + FAKTOR + S(" < 1 THEN ((prev_NEW*") + FAKTOR +
                     S(")/(1-prev_NEW*") + FAKTOR + S(")) END"));
-        m_dm.runsql(S("update myrelated SET ") + NEW + S(" =lg10(CONDDAO) where ((cont_sens is null) and (CONDDAO>0))"));
+        m_dm.runsql(S("update myrelated SET ") + NEW +
+                    S(" =lg10(CONDDAO) where ((cont_sens is null) and (CONDDAO>0))"));
         m_dm.runsql(S("update myrelated SET ") + NEW +
                     S(" =lg10(0.0000000000001) where ((cont_sens is null) and (CONDDAO<=0))"));
         // Each row takes its values from the MYRELATED row of its diagnosis, in one join that
         // walks MYRELATED and finds PROBABILITA's rows through their NRZ index.
-        m_dm.runsql(S("update Probabilita AS P SET ") + NEW + S("=M.") + NEW + S(", ") + LPN + S("=M.") + LPN +
-                    S(" from myrelated M WHERE P.NRZ=M.NRZ"));
+        m_dm.runsql(S("update Probabilita AS P SET ") + NEW + S("=M.") + NEW + S(", ") + LPN + S("=M.") +
+                    LPN + S(" from myrelated M WHERE P.NRZ=M.NRZ"));
 
         if (present) {
             if (!m_dm.TableExists(S("DIAGNOSID")))
@@ -288,11 +294,13 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
             // absent ones came before it; otherwise it would inherit an earlier case's set.
             if (m_dm.get_integer(S("select count( * ) from SINTOMIS where presente=-1")) == 1) {
                 m_dm.runsql(S("delete from diagnosid"));
-                m_dm.runsql(S("insert into diagnosid (nrz) select assocdata.nrz from assocdata inner join diag on "
-                              "assocdata.nrz=diag.nrz where assocdata.nrs=") +
-                            arg);
+                m_dm.runsql(
+                    S("insert into diagnosid (nrz) select assocdata.nrz from assocdata inner join diag on "
+                      "assocdata.nrz=diag.nrz where assocdata.nrs=") +
+                    arg);
             } else {
-                m_dm.runsql(S("Delete FROM DiagnosiD WHERE DiagnosiD.NRZ NOT IN  (SELECT assocdata.nrz from assocdata "
+                m_dm.runsql(S("Delete FROM DiagnosiD WHERE DiagnosiD.NRZ NOT IN  (SELECT assocdata.nrz from "
+                              "assocdata "
                               "where assocdata.nrs=") +
                             arg + S(")"));
             }
@@ -306,15 +314,15 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess)
     });
 }
 
-bool BayesEngine::maycause(int symNr, const QString &symNm, bool mess)
-{
+bool BayesEngine::maycause(int symNr, const QString &symNm, bool mess) {
     const QString arg = N(symNr);
     const QString causes = S("select nrs from maycause m where m.nrs in ( select nrs from sintomis s where "
                              "s.presente=-1 and s.nrs<>") +
                            arg + S(") and m.nrsmaycause=") + arg;
-    const QString caused = S("select nrsmaycause from maycause m where m.nrsmaycause in ( select nrs from sintomis s "
-                             "where s.presente=-1 and s.nrs<>") +
-                           arg + S(") and m.nrs=") + arg;
+    const QString caused =
+        S("select nrsmaycause from maycause m where m.nrsmaycause in ( select nrs from sintomis s "
+          "where s.presente=-1 and s.nrs<>") +
+        arg + S(") and m.nrs=") + arg;
     for (const QString &candidates : {causes, caused}) {
         if (m_dm.get_integer(S("select count(*) from (") + candidates + S(")")) == 0)
             continue;
@@ -327,29 +335,30 @@ bool BayesEngine::maycause(int symNr, const QString &symNm, bool mess)
     return false;
 }
 
-void BayesEngine::drop_light(const QString &relatedName, int relatedNumero, const QString &newName, bool mess)
-{
+void BayesEngine::drop_light(const QString &relatedName, int relatedNumero, const QString &newName,
+                             bool mess) {
     const int n = stepCount();
     const QString NEW = S("PRO") + N(n + 1), OLD = S("PRO") + N(n), LPN = S("LP") + N(n + 1);
     const QString LPR = S("LP") + N(relatedNumero + 1);
-    m_dm.runsql(S("UPDATE myrelated AS r  SET   faktor = (Select p.") + LPR +
-                S(" from probabilita p where p.nrz = r.nrz) WHERE EXISTS (Select 1 from probabilita p where p.nrz = "
-                  "r.nrz)"));
-    m_dm.runsql(S("update myrelated AS r SET ") + NEW + S("= r.") + OLD + S("+r.") + LPN + S("-r.faktor WHERE (r.") +
-                LPN + S("> r.faktor) and (r.") + LPN + S(">0) and (r.faktor>0) "));
+    m_dm.runsql(
+        S("UPDATE myrelated AS r  SET   faktor = (Select p.") + LPR +
+        S(" from probabilita p where p.nrz = r.nrz) WHERE EXISTS (Select 1 from probabilita p where p.nrz = "
+          "r.nrz)"));
+    m_dm.runsql(S("update myrelated AS r SET ") + NEW + S("= r.") + OLD + S("+r.") + LPN +
+                S("-r.faktor WHERE (r.") + LPN + S("> r.faktor) and (r.") + LPN + S(">0) and (r.faktor>0) "));
     m_dm.runsql(S("update myrelated AS r SET ") + NEW + S("= r.") + OLD + S(" WHERE (r.") + LPN +
                 S("<= r.faktor) and (r.") + LPN + S(">0) and (r.faktor>0) "));
     if (mess)
         m_dm.messages().ok(relatedName + S(" ") + text(443) + S(" ") + newName + S(" ") + text(444));
 }
 
-bool BayesEngine::removeLastArgument()
-{
+bool BayesEngine::removeLastArgument() {
     const int a = stepCount();
     if (a == 0)
         return false;
     const bool held = transaction([&] {
-        m_dm.runsql(S("DELETE FROM SINTOMIS WHERE rowid = (SELECT rowid FROM SINTOMIS ORDER BY NUMERO DESC LIMIT 1)"));
+        m_dm.runsql(S(
+            "DELETE FROM SINTOMIS WHERE rowid = (SELECT rowid FROM SINTOMIS ORDER BY NUMERO DESC LIMIT 1)"));
         m_dm.runsql(S("UPDATE probabilita SET Pro") + N(a + 1) + S("=0,Lp") + N(a + 1) + S("=0;"));
     });
     if (!held)
@@ -359,26 +368,31 @@ bool BayesEngine::removeLastArgument()
     return true;
 }
 
-Powers BayesEngine::fppcpe(int diagNr, int symNr)
-{
+Powers BayesEngine::fppcpe(int diagNr, int symNr) {
     const QString arg = N(symNr);
     // The numbers read here are held in single precision.
     const float comune = static_cast<float>(m_dm.get_float(S("select comune from sym where nrs=") + arg));
     if (m_dm.TableExists(S("MYSELECTED2")))
         m_dm.runsql(S("delete from myselected2"));
     else
-        m_dm.runsql(S("CREATE TABLE MYSELECTED2 ( NRS  INTEGER, NRZ INTEGER, ZIEKE VARCHAR(50), cont_sens  FLOAT, "
-                      "PREV DOUBLE PRECISION,  PREV_cont_sens DOUBLE PRECISION)"));
+        m_dm.runsql(
+            S("CREATE TABLE MYSELECTED2 ( NRS  INTEGER, NRZ INTEGER, ZIEKE VARCHAR(50), cont_sens  FLOAT, "
+              "PREV DOUBLE PRECISION,  PREV_cont_sens DOUBLE PRECISION)"));
     const QString C = S("PRO") + N(stepCount() + 1);
-    m_dm.runsql(S("INSERT INTO MYSELECTED2 SELECT assocdata.nrs,assocdata.NRZ, diag.zieke, assocdata.cont_sens, prcnt(") +
+    m_dm.runsql(S("INSERT INTO MYSELECTED2 SELECT assocdata.nrs,assocdata.NRZ, diag.zieke, "
+                  "assocdata.cont_sens, prcnt(") +
                 C + S(") as PREV,  prcnt(") + C +
-                S(") * cont_sens as prev_cont_sens FROM (assocdata INNER JOIN diag ON assocdata.NRZ = diag.nrz) INNER "
+                S(") * cont_sens as prev_cont_sens FROM (assocdata INNER JOIN diag ON assocdata.NRZ = "
+                  "diag.nrz) INNER "
                   "JOIN Probabilita ON diag.nrz = Probabilita.NRZ WHERE (((assocdata.NRS)=") +
                 arg + S("))"));
     const float p1 = static_cast<float>(m_dm.get_sum(S("SELECT sum(prev) AS p1 FROM myselected2")));
-    const float sompr = static_cast<float>(m_dm.get_sum(S("SELECT sum(prev_cont_sens) AS sompr FROM myselected2")));
-    const float prev = static_cast<float>(m_dm.get_float(S("SELECT prev as p FROM myselected2 where nrz=") + N(diagNr)));
-    const float s = static_cast<float>(m_dm.get_float(S("SELECT cont_sens as s FROM myselected2 where nrz=") + N(diagNr)));
+    const float sompr =
+        static_cast<float>(m_dm.get_sum(S("SELECT sum(prev_cont_sens) AS sompr FROM myselected2")));
+    const float prev =
+        static_cast<float>(m_dm.get_float(S("SELECT prev as p FROM myselected2 where nrz=") + N(diagNr)));
+    const float s = static_cast<float>(
+        m_dm.get_float(S("SELECT cont_sens as s FROM myselected2 where nrz=") + N(diagNr)));
 
     // As in the update: a certain diagnosis and a sensitivity of 1 are kept off the poles.
     const double rest = std::max(1.0 - double(prev), 1e-7);
@@ -392,42 +406,51 @@ Powers BayesEngine::fppcpe(int diagNr, int symNr)
     return powers;
 }
 
-bool BayesEngine::powertable_show(const std::function<void(int)> &progress)
-{
+bool BayesEngine::powertable_show(const std::function<void(int)> &progress) {
     bool any = false;
     const bool held = transaction([&] {
         m_dm.drop_table(S("powertable"));
         if (m_dm.TableExists(S("powertable")))
             m_dm.runsql(S("delete from powertable"));
         else
-            m_dm.runsql(S("CREATE TABLE POWERTABLE ( ZIEKE VARCHAR(50), Espr1 DOUBLE PRECISION, cutoff DOUBLE "
-                          "PRECISION, NRS INTEGER, SYMPE VARCHAR(50), NRZ INTEGER, PC INTEGER, PE INTEGER, pwtext "
-                          "VARCHAR(50), Prev INTEGER, PCE_REF VARCHAR(2), Maxpcpe DOUBLE PRECISION)"));
+            m_dm.runsql(
+                S("CREATE TABLE POWERTABLE ( ZIEKE VARCHAR(50), Espr1 DOUBLE PRECISION, cutoff DOUBLE "
+                  "PRECISION, NRS INTEGER, SYMPE VARCHAR(50), NRZ INTEGER, PC INTEGER, PE INTEGER, pwtext "
+                  "VARCHAR(50), Prev INTEGER, PCE_REF VARCHAR(2), Maxpcpe DOUBLE PRECISION)"));
         const QString C = S("Pro") + N(stepCount() + 1);
         std::vector<std::pair<int, double>> candidates;
-        m_dm.forEachRow(S("SELECT PROBABILITA.NRZ, 100*(PRCNT(PROBABILITA.") + C +
-                            S(")) AS Espr1,DIAG.ZIEKE  FROM PROBABILITA INNER JOIN DIAG ON PROBABILITA.NRZ = DIAG.NRZ "
-                              "WHERE ((PROBABILITA.") +
-                            C + S(")>=-2)  ORDER BY PROBABILITA.") + C + S(" DESC;"),
-                        [&](const kb::Statement &row) { candidates.emplace_back(row.columnInt(0), row.columnDouble(1)); });
+        m_dm.forEachRow(
+            S("SELECT PROBABILITA.NRZ, 100*(PRCNT(PROBABILITA.") + C +
+                S(")) AS Espr1,DIAG.ZIEKE  FROM PROBABILITA INNER JOIN DIAG ON PROBABILITA.NRZ = DIAG.NRZ "
+                  "WHERE ((PROBABILITA.") +
+                C + S(")>=-2)  ORDER BY PROBABILITA.") + C + S(" DESC;"),
+            [&](const kb::Statement &row) {
+                candidates.emplace_back(row.columnInt(0), row.columnDouble(1));
+            });
         for (const auto &[nrz, espr1] : candidates) {
             const QString E = fixed(espr1 / 100.0, 3, 6);
-            m_dm.runsql(S("insert into POWERTABLE (ZIEKE    ,ESPR1    ,CUTOFF   ,NRS, SYMPE    ,NRZ      ,PC       ,PE "
-                          "      ,PWTEXT   ,PREV  ,MAXPCPE   ) SELECT  DIAG.ZIEKE, ") +
-                        E +
-                        S(" as Espr1,  DIAG.cutoff, SYM.NRS, SYM.SYMPE ,assocdata.nrz, 0.0 as PC, 0.0 as PE, SYM.SYMpe as "
-                          "pwtext , assocdata.cont_sens as prev, 0.0 as MAXPCPE  FROM (ASSOCDATA INNER JOIN DIAG ON "
-                          "ASSOCDATA.NRZ = DIAG.NRZ) INNER JOIN SYM ON ASSOCDATA.NRS = SYM.NRS  WHERE (((ASSOCDATA.NRZ) "
-                          "= ") +
-                        N(nrz) + S(")And SYM.ttype>1 and ((") + E + S(">= DIAG.cutoff) or ") + E + S(">=0.01 )) "));
+            m_dm.runsql(
+                S("insert into POWERTABLE (ZIEKE    ,ESPR1    ,CUTOFF   ,NRS, SYMPE    ,NRZ      ,PC       "
+                  ",PE "
+                  "      ,PWTEXT   ,PREV  ,MAXPCPE   ) SELECT  DIAG.ZIEKE, ") +
+                E +
+                S(" as Espr1,  DIAG.cutoff, SYM.NRS, SYM.SYMPE ,assocdata.nrz, 0.0 as PC, 0.0 as PE, "
+                  "SYM.SYMpe as "
+                  "pwtext , assocdata.cont_sens as prev, 0.0 as MAXPCPE  FROM (ASSOCDATA INNER JOIN DIAG ON "
+                  "ASSOCDATA.NRZ = DIAG.NRZ) INNER JOIN SYM ON ASSOCDATA.NRS = SYM.NRS  WHERE "
+                  "(((ASSOCDATA.NRZ) "
+                  "= ") +
+                N(nrz) + S(")And SYM.ttype>1 and ((") + E + S(">= DIAG.cutoff) or ") + E + S(">=0.01 )) "));
         }
         m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  NRS IN (select NRS from SINTOMIS)"));
         m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSimplies from implies where "
                       "implies.nrs in (select nrs from SINTOMIS))"));
-        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSexclude from excludes where "
-                      "excludes.nrs in (select nrs from SINTOMIS))"));
-        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSmaycause from maycause where "
-                      "maycause.nrs in (select nrs from SINTOMIS))"));
+        m_dm.runsql(
+            S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSexclude from excludes where "
+              "excludes.nrs in (select nrs from SINTOMIS))"));
+        m_dm.runsql(
+            S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSmaycause from maycause where "
+              "maycause.nrs in (select nrs from SINTOMIS))"));
         m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS=542"));
 
         // Only the rows of the seven most probable diagnoses are evaluated, in stored order.
@@ -437,9 +460,10 @@ bool BayesEngine::powertable_show(const std::function<void(int)> &progress)
             int nrs;
         };
         std::vector<Row> rows;
-        m_dm.forEachRow(S("select rowid, NRZ, NRS from POWERTABLE order by rowid"), [&](const kb::Statement &r) {
-            rows.push_back({r.columnInt64(0), r.columnInt(1), r.columnInt(2)});
-        });
+        m_dm.forEachRow(S("select rowid, NRZ, NRS from POWERTABLE order by rowid"),
+                        [&](const kb::Statement &r) {
+                            rows.push_back({r.columnInt64(0), r.columnInt(1), r.columnInt(2)});
+                        });
         std::vector<int> seen;
         for (size_t i = 0; i < rows.size(); ++i) {
             if (std::find(seen.begin(), seen.end(), rows[i].nrz) == seen.end()) {
@@ -448,8 +472,8 @@ bool BayesEngine::powertable_show(const std::function<void(int)> &progress)
                 seen.push_back(rows[i].nrz);
             }
             const StoredPowers p = storedPowers(fppcpe(rows[i].nrz, rows[i].nrs));
-            m_dm.runsql(S("update POWERTABLE set PC=") + N(p.pc) + S(", PE=") + N(p.pe) + S(", Prev=") + N(p.prev) +
-                        S(", PCE_REF='") + p.pceRef + S("' where rowid=") + N(rows[i].rowid));
+            m_dm.runsql(S("update POWERTABLE set PC=") + N(p.pc) + S(", PE=") + N(p.pe) + S(", Prev=") +
+                        N(p.prev) + S(", PCE_REF='") + p.pceRef + S("' where rowid=") + N(rows[i].rowid));
             if (progress)
                 progress(static_cast<int>((i + 1) * 100 / rows.size()));
         }
@@ -468,41 +492,39 @@ bool BayesEngine::powertable_show(const std::function<void(int)> &progress)
     return any;
 }
 
-std::vector<DiagnosisRow> BayesEngine::readDiagnoses(const QString &sql)
-{
+std::vector<DiagnosisRow> BayesEngine::readDiagnoses(const QString &sql) {
     std::vector<DiagnosisRow> rows;
     m_dm.forEachRow(sql, [&](const kb::Statement &r) {
-        rows.push_back({r.columnInt(0), r.columnDouble(1), r.columnDouble(2), QString::fromStdString(r.columnText(3))});
+        rows.push_back(
+            {r.columnInt(0), r.columnDouble(1), r.columnDouble(2), QString::fromStdString(r.columnText(3))});
     });
     return rows;
 }
 
-std::vector<DiagnosisRow> BayesEngine::diagnosesByPrior()
-{
-    return readDiagnoses(S("SELECT Probabilita.NRZ,Probabilita.Pro1, 100*PRCNT(Probabilita.Pro1) AS Espr1, "
-                           "Diag.ZIEKE  FROM Probabilita INNER JOIN Diag ON Probabilita.NRZ = Diag.NRZ ORDER BY "
-                           "PRO1 DESC"));
+std::vector<DiagnosisRow> BayesEngine::diagnosesByPrior() {
+    return readDiagnoses(
+        S("SELECT Probabilita.NRZ,Probabilita.Pro1, 100*PRCNT(Probabilita.Pro1) AS Espr1, "
+          "Diag.ZIEKE  FROM Probabilita INNER JOIN Diag ON Probabilita.NRZ = Diag.NRZ ORDER BY "
+          "PRO1 DESC"));
 }
 
-std::vector<DiagnosisRow> BayesEngine::likelyDiagnoses(int column)
-{
+std::vector<DiagnosisRow> BayesEngine::likelyDiagnoses(int column) {
     const QString C = S("Pro") + N(column);
-    return readDiagnoses(S("SELECT PROBABILITA.NRZ,PROBABILITA.") + C + S(", 100*(PRCNT(") + C +
-                         S(")) AS Espr1, Diag.ZIEKE  FROM PROBABILITA INNER JOIN Diag ON PROBABILITA.NRZ = Diag.NRZ "
-                           "WHERE ((PROBABILITA.") +
-                         C + S(")>-2) ORDER BY PROBABILITA.") + C + S(" DESC"));
+    return readDiagnoses(
+        S("SELECT PROBABILITA.NRZ,PROBABILITA.") + C + S(", 100*(PRCNT(") + C +
+        S(")) AS Espr1, Diag.ZIEKE  FROM PROBABILITA INNER JOIN Diag ON PROBABILITA.NRZ = Diag.NRZ "
+          "WHERE ((PROBABILITA.") +
+        C + S(")>-2) ORDER BY PROBABILITA.") + C + S(" DESC"));
 }
 
-std::vector<DiagnosisRow> BayesEngine::allDiagnoses()
-{
+std::vector<DiagnosisRow> BayesEngine::allDiagnoses() {
     const QString C = S("PRO") + N(stepCount() + 1);
     return readDiagnoses(S("SELECT P.NRZ, P.") + C + S(", 100*PRCNT(P.") + C +
-                         S("), D.ZIEKE FROM PROBABILITA P INNER JOIN DIAG D ON P.NRZ = D.NRZ ORDER BY P.") + C +
-                         S(" DESC, P.NRZ"));
+                         S("), D.ZIEKE FROM PROBABILITA P INNER JOIN DIAG D ON P.NRZ = D.NRZ ORDER BY P.") +
+                         C + S(" DESC, P.NRZ"));
 }
 
-std::vector<EnteredRow> BayesEngine::enteredArguments()
-{
+std::vector<EnteredRow> BayesEngine::enteredArguments() {
     std::vector<EnteredRow> rows;
     m_dm.forEachRow(S("select NUMERO, NRS, PRESENTE, NRS_NM from SINTOMIS order by NUMERO"),
                     [&](const kb::Statement &r) {
@@ -512,31 +534,30 @@ std::vector<EnteredRow> BayesEngine::enteredArguments()
     return rows;
 }
 
-std::vector<PowerRow> BayesEngine::powerTableRows()
-{
+std::vector<PowerRow> BayesEngine::powerTableRows() {
     std::vector<PowerRow> rows;
-    m_dm.forEachRow(S("select zieke,espr1,cutoff,nrs,sympe,pc,pe,maxpcpe,pce.pce_bmp,p.nrz,p.pce_ref from POWERTABLE p "
-                      "join pc_pe_bmp pce on p.PCE_REF=pce.PCE_ref order by  espr1 desc, zieke,maxpcpe desc"),
-                    [&](const kb::Statement &r) {
-                        PowerRow row;
-                        row.zieke = QString::fromStdString(r.columnText(0));
-                        row.espr1 = r.columnDouble(1);
-                        row.cutoff = r.columnDouble(2);
-                        row.nrs = r.columnInt(3);
-                        row.sympe = QString::fromStdString(r.columnText(4));
-                        row.pc = r.columnInt(5);
-                        row.pe = r.columnInt(6);
-                        row.maxpcpe = r.columnDouble(7);
-                        row.picture = QByteArray::fromStdString(r.columnText(8));
-                        row.nrz = r.columnInt(9);
-                        row.pceRef = QString::fromStdString(r.columnText(10));
-                        rows.push_back(row);
-                    });
+    m_dm.forEachRow(
+        S("select zieke,espr1,cutoff,nrs,sympe,pc,pe,maxpcpe,pce.pce_bmp,p.nrz,p.pce_ref from POWERTABLE p "
+          "join pc_pe_bmp pce on p.PCE_REF=pce.PCE_ref order by  espr1 desc, zieke,maxpcpe desc"),
+        [&](const kb::Statement &r) {
+            PowerRow row;
+            row.zieke = QString::fromStdString(r.columnText(0));
+            row.espr1 = r.columnDouble(1);
+            row.cutoff = r.columnDouble(2);
+            row.nrs = r.columnInt(3);
+            row.sympe = QString::fromStdString(r.columnText(4));
+            row.pc = r.columnInt(5);
+            row.pe = r.columnInt(6);
+            row.maxpcpe = r.columnDouble(7);
+            row.picture = QByteArray::fromStdString(r.columnText(8));
+            row.nrz = r.columnInt(9);
+            row.pceRef = QString::fromStdString(r.columnText(10));
+            rows.push_back(row);
+        });
     return rows;
 }
 
-std::optional<std::vector<int>> BayesEngine::diagnosid()
-{
+std::optional<std::vector<int>> BayesEngine::diagnosid() {
     if (!m_presentEntered)
         return std::nullopt;
     std::vector<int> out;

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-
 namespace zembro::engine {
 
 // What differs between the Bayesian window's engine and the consultation's.

@@ -7,13 +7,15 @@
 
 namespace zembro::kb {
 
-void Connection::Closer::operator()(sqlite3 *db) const noexcept { sqlite3_close_v2(db); }
+void Connection::Closer::operator()(sqlite3 *db) const noexcept {
+    sqlite3_close_v2(db);
+}
 
 Connection::Connection(sqlite3 *db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
-Connection Connection::open(const std::string &path, Mode mode)
-{
-    int flags = (mode == Mode::ExistingReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+Connection Connection::open(const std::string &path, Mode mode) {
+    int flags =
+        (mode == Mode::ExistingReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *raw = nullptr;
@@ -33,15 +35,13 @@ Connection Connection::open(const std::string &path, Mode mode)
     return db;
 }
 
-void Connection::check(int rc) const
-{
+void Connection::check(int rc) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
     throw Error(sqlite3_errmsg(m_db.get()), rc & 0xff, sqlite3_extended_errcode(m_db.get()));
 }
 
-void Connection::exec(std::string_view sql)
-{
+void Connection::exec(std::string_view sql) {
     const std::string text(sql);
     char *error = nullptr;
     const int rc = sqlite3_exec(m_db.get(), text.c_str(), nullptr, nullptr, &error);
@@ -52,18 +52,20 @@ void Connection::exec(std::string_view sql)
     }
 }
 
-long long Connection::changes() const { return sqlite3_changes64(m_db.get()); }
+long long Connection::changes() const {
+    return sqlite3_changes64(m_db.get());
+}
 
-Transaction::Transaction(Connection &db) : m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Connection &db) : m_db(db) {
+    m_db.exec("BEGIN IMMEDIATE");
+}
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (m_open)
         sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     m_db.exec("COMMIT");
     m_open = false;
 }

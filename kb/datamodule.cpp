@@ -16,26 +16,28 @@ const char *const noConnection = "no knowledge base is connected";
 
 DataModule::DataModule(UserMessages &messages) : m_messages(messages) {}
 
-void DataModule::attach(Connection connection) { m_connection.emplace(std::move(connection)); }
+void DataModule::attach(Connection connection) {
+    m_connection.emplace(std::move(connection));
+}
 
-void DataModule::detach() { m_connection.reset(); }
+void DataModule::detach() {
+    m_connection.reset();
+}
 
-void DataModule::fail(const QString &text)
-{
+void DataModule::fail(const QString &text) {
     ++m_failures;
     if (m_depth > 0)
         m_doomed = true;
     m_messages.databaseError(text);
 }
 
-void DataModule::report(const char *operation, const char *engineMessage)
-{
-    fail(QString::fromLatin1(Error::className) + QString::fromLatin1(operation) + QString::fromUtf8(engineMessage));
+void DataModule::report(const char *operation, const char *engineMessage) {
+    fail(QString::fromLatin1(Error::className) + QString::fromLatin1(operation) +
+         QString::fromUtf8(engineMessage));
 }
 
 template <typename T, typename Read>
-T DataModule::readScalar(const QString &sql, const char *operation, T fallback, Read read)
-{
+T DataModule::readScalar(const QString &sql, const char *operation, T fallback, Read read) {
     if (m_doomed)
         return fallback;
     if (!m_connection) {
@@ -55,48 +57,40 @@ T DataModule::readScalar(const QString &sql, const char *operation, T fallback, 
 
 namespace {
 // Integer readers round what a REAL-valued column holds, half away from zero.
-int readInt(const Statement &q)
-{
+int readInt(const Statement &q) {
     return static_cast<int>(std::llround(q.columnDouble(0)));
 }
 } // namespace
 
-int DataModule::get_integer(const QString &sql)
-{
+int DataModule::get_integer(const QString &sql) {
     return readScalar<int>(sql, " get_integer, with message : ", 0, readInt);
 }
 
-double DataModule::get_float(const QString &sql)
-{
+double DataModule::get_float(const QString &sql) {
     return readScalar<double>(sql, " get_float, with message : ", 0.0,
                               [](const Statement &q) { return q.columnDouble(0); });
 }
 
-double DataModule::get_sum(const QString &sql)
-{
+double DataModule::get_sum(const QString &sql) {
     return readScalar<double>(sql, " get_sum, with message : ", 0.0,
                               [](const Statement &q) { return q.columnDouble(0); });
 }
 
-QString DataModule::get_string(const QString &sql)
-{
+QString DataModule::get_string(const QString &sql) {
     return readScalar<QString>(sql, " get_string, with message : ", QString(),
                                [](const Statement &q) { return QString::fromStdString(q.columnText(0)); });
 }
 
-int DataModule::get_logical(const QString &sql)
-{
+int DataModule::get_logical(const QString &sql) {
     return readScalar<int>(sql, " get_logical, with message : ", 0, readInt);
 }
 
-void DataModule::statementFailed(const QString &sql, const char *message)
-{
+void DataModule::statementFailed(const QString &sql, const char *message) {
     fail(QString::fromLatin1(Error::className) + QStringLiteral(" error runsql:") + sql +
          QStringLiteral(",\n\rwith message : \n\r") + QString::fromUtf8(message));
 }
 
-void DataModule::runsql(const QString &sql)
-{
+void DataModule::runsql(const QString &sql) {
     if (m_doomed)
         return;
     if (!m_connection) {
@@ -112,8 +106,7 @@ void DataModule::runsql(const QString &sql)
     }
 }
 
-bool DataModule::runsql(const QString &sql, int times, const std::function<void(Statement &, int)> &bind)
-{
+bool DataModule::runsql(const QString &sql, int times, const std::function<void(Statement &, int)> &bind) {
     if (m_doomed)
         return false;
     if (!m_connection) {
@@ -135,17 +128,16 @@ bool DataModule::runsql(const QString &sql, int times, const std::function<void(
     }
 }
 
-bool DataModule::TableExists(const QString &name)
-{
+bool DataModule::TableExists(const QString &name) {
     // The catalogue of the connection's temporary objects counts as well.
     const QString upper = quoted(name.toUpper());
-    return get_integer(QStringLiteral("SELECT 1 FROM (SELECT type, name FROM sqlite_master UNION ALL SELECT type, name "
-                                      "FROM sqlite_temp_master) WHERE type IN ('table','view') AND upper(name) = ") +
+    return get_integer(QStringLiteral(
+                           "SELECT 1 FROM (SELECT type, name FROM sqlite_master UNION ALL SELECT type, name "
+                           "FROM sqlite_temp_master) WHERE type IN ('table','view') AND upper(name) = ") +
                        upper) > 0;
 }
 
-void DataModule::dropObject(const char *kind, const QString &name, const char *operation)
-{
+void DataModule::dropObject(const char *kind, const QString &name, const char *operation) {
     if (m_doomed || !TableExists(name))
         return;
     try {
@@ -157,38 +149,38 @@ void DataModule::dropObject(const char *kind, const QString &name, const char *o
     }
 }
 
-void DataModule::drop_view(const QString &name) { dropObject("DROP VIEW ", name, " drop_view error , with message : "); }
+void DataModule::drop_view(const QString &name) {
+    dropObject("DROP VIEW ", name, " drop_view error , with message : ");
+}
 
-void DataModule::drop_table(const QString &name)
-{
+void DataModule::drop_table(const QString &name) {
     dropObject("DROP TABLE ", name, " drop_table error , with message : ");
 }
 
-void DataModule::recreate_view(const QString &name, const QString &columns, const QString &select, Lifetime lifetime)
-{
+void DataModule::recreate_view(const QString &name, const QString &columns, const QString &select,
+                               Lifetime lifetime) {
     drop_view(name);
-    runsql((lifetime == Lifetime::Connection ? QStringLiteral("create temp view ") : QStringLiteral("create view ")) +
+    runsql((lifetime == Lifetime::Connection ? QStringLiteral("create temp view ")
+                                             : QStringLiteral("create view ")) +
            name.toUpper() + columns + QStringLiteral(" as ") + select);
 }
 
-QString DataModule::lang_string(int number)
-{
-    QString text = get_string(QStringLiteral("select messag from sstring where number=") + QString::number(number));
+QString DataModule::lang_string(int number) {
+    QString text =
+        get_string(QStringLiteral("select messag from sstring where number=") + QString::number(number));
     const qsizetype amp = text.indexOf(QLatin1Char('&'));
     if (amp >= 0)
         text.remove(amp, 1);
     return text;
 }
 
-QString DataModule::lang_string2(int number, const QString &defaultText)
-{
+QString DataModule::lang_string2(int number, const QString &defaultText) {
     const QString text = lang_string(number);
     return text.isEmpty() ? defaultText : text;
 }
 
 bool DataModule::forEachRow(const QString &sql, const std::function<void(const Statement &)> &row,
-                            const char *operation)
-{
+                            const char *operation) {
     if (m_doomed)
         return false;
     if (!m_connection) {
@@ -206,8 +198,7 @@ bool DataModule::forEachRow(const QString &sql, const std::function<void(const S
     }
 }
 
-bool DataModule::inTransaction(const std::function<void()> &work)
-{
+bool DataModule::inTransaction(const std::function<void()> &work) {
     if (m_depth > 0) {
         // Joins the enclosing transaction; its end commits or rolls back for both.
         ++m_depth;

@@ -9,16 +9,14 @@
 
 namespace zembro::kb {
 
-ProcessLock::~ProcessLock()
-{
+ProcessLock::~ProcessLock() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
 ProcessLock::ProcessLock(ProcessLock &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
 
-ProcessLock &ProcessLock::operator=(ProcessLock &&other) noexcept
-{
+ProcessLock &ProcessLock::operator=(ProcessLock &&other) noexcept {
     if (this != &other) {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -27,8 +25,7 @@ ProcessLock &ProcessLock::operator=(ProcessLock &&other) noexcept
     return *this;
 }
 
-ProcessLock::Result ProcessLock::acquire(const std::string &path)
-{
+ProcessLock::Result ProcessLock::acquire(const std::string &path) {
     // Non-blocking, so a FIFO in the file's place cannot hang the start; anything but a
     // regular file is refused before it is locked.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

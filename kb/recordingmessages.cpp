@@ -2,16 +2,23 @@
 
 namespace zembro::kb {
 
-void RecordingMessages::databaseError(const QString &text) { m_entries.push_back({Kind::DatabaseError, text}); }
+void RecordingMessages::databaseError(const QString &text) {
+    m_entries.push_back({Kind::DatabaseError, text});
+}
 
-void RecordingMessages::ok(const QString &text) { okNumbered(0, text); }
+void RecordingMessages::ok(const QString &text) {
+    okNumbered(0, text);
+}
 
-void RecordingMessages::okNumbered(int number, const QString &text) { m_entries.push_back({Kind::Ok, text, number}); }
+void RecordingMessages::okNumbered(int number, const QString &text) {
+    m_entries.push_back({Kind::Ok, text, number});
+}
 
-bool RecordingMessages::yesNo(const QString &text) { return yesNoNumbered(0, text); }
+bool RecordingMessages::yesNo(const QString &text) {
+    return yesNoNumbered(0, text);
+}
 
-bool RecordingMessages::yesNoNumbered(int number, const QString &text)
-{
+bool RecordingMessages::yesNoNumbered(int number, const QString &text) {
     bool answer = true;
     if (!m_answers.empty()) {
         answer = m_answers.front();
@@ -21,16 +28,14 @@ bool RecordingMessages::yesNoNumbered(int number, const QString &text)
     return answer;
 }
 
-QStringList RecordingMessages::texts() const
-{
+QStringList RecordingMessages::texts() const {
     QStringList out;
     for (const Entry &e : m_entries)
         out << e.text;
     return out;
 }
 
-QStringList RecordingMessages::databaseErrors() const
-{
+QStringList RecordingMessages::databaseErrors() const {
     QStringList out;
     for (const Entry &e : m_entries)
         if (e.kind == Kind::DatabaseError)

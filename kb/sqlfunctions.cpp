@@ -11,8 +11,7 @@ namespace zembro::kb {
 namespace {
 
 // Returns false when the argument is NULL: the function then yields NULL, as SQL does.
-bool numericArg(sqlite3_context *ctx, sqlite3_value *value, double &out)
-{
+bool numericArg(sqlite3_context *ctx, sqlite3_value *value, double &out) {
     if (sqlite3_value_type(value) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return false;
@@ -21,8 +20,7 @@ bool numericArg(sqlite3_context *ctx, sqlite3_value *value, double &out)
     return true;
 }
 
-void lgodd(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void lgodd(sqlite3_context *ctx, int, sqlite3_value **argv) {
     double p = 0;
     if (!numericArg(ctx, argv[0], p))
         return;
@@ -33,18 +31,17 @@ void lgodd(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, std::log10(p / (1.0 - p)));
 }
 
-void prcnt(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void prcnt(sqlite3_context *ctx, int, sqlite3_value **argv) {
     double x = 0;
     if (!numericArg(ctx, argv[0], x))
         return;
     // Written so that neither branch overflows for large |x|.
-    const double result = x >= 0 ? 1.0 / (1.0 + std::pow(10.0, -x)) : std::pow(10.0, x) / (1.0 + std::pow(10.0, x));
+    const double result =
+        x >= 0 ? 1.0 / (1.0 + std::pow(10.0, -x)) : std::pow(10.0, x) / (1.0 + std::pow(10.0, x));
     sqlite3_result_double(ctx, result);
 }
 
-void lg10(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void lg10(sqlite3_context *ctx, int, sqlite3_value **argv) {
     double x = 0;
     if (!numericArg(ctx, argv[0], x))
         return;
@@ -55,9 +52,7 @@ void lg10(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, std::log10(x));
 }
 
-template <bool Upper>
-void changeCase(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+template <bool Upper> void changeCase(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -68,8 +63,7 @@ void changeCase(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, result.constData(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
 }
 
-void add(sqlite3 *db, const char *name, void (*fn)(sqlite3_context *, int, sqlite3_value **))
-{
+void add(sqlite3 *db, const char *name, void (*fn)(sqlite3_context *, int, sqlite3_value **)) {
     const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fn,
                                               nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -78,8 +72,7 @@ void add(sqlite3 *db, const char *name, void (*fn)(sqlite3_context *, int, sqlit
 
 } // namespace
 
-void registerSqlFunctions(sqlite3 *db)
-{
+void registerSqlFunctions(sqlite3 *db) {
     add(db, "LGODD", lgodd);
     add(db, "PRCNT", prcnt);
     add(db, "LG10", lg10);

@@ -2,21 +2,18 @@
 
 namespace zembro::kb {
 
-QString fixed(double value, int decimals, int width)
-{
+QString fixed(double value, int decimals, int width) {
     // QString::number is locale-independent ("C" formatting).
     return QString::number(value, 'f', decimals).rightJustified(width, QLatin1Char(' '));
 }
 
-QString quoted(const QString &text)
-{
+QString quoted(const QString &text) {
     QString doubled = text;
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
-QString likeContaining(const QString &text)
-{
+QString likeContaining(const QString &text) {
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));

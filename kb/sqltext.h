@@ -8,8 +8,12 @@ namespace zembro::kb {
 QString fixed(double value, int decimals, int width = 0);
 
 // Statements are concatenated from literals and integers; these two keep that terse.
-inline QString S(const char *text) { return QString::fromUtf8(text); }
-inline QString N(long long value) { return QString::number(value); }
+inline QString S(const char *text) {
+    return QString::fromUtf8(text);
+}
+inline QString N(long long value) {
+    return QString::number(value);
+}
 
 // The one way text enters statement text: a quoted SQL literal with every ' doubled.
 QString quoted(const QString &text);

@@ -5,11 +5,11 @@ namespace zembro::kb {
 
 // The eight languages of the knowledge base and the columns and tables that carry each.
 struct Language {
-    const char *caption;      // as offered in the setup window
-    const char *code;         // text column of LINGUESTRING (str_str)
-    const char *diagColumn;   // name column of LINGUEDIAG (diag_str)
+    const char *caption;    // as offered in the setup window
+    const char *code;       // text column of LINGUESTRING (str_str)
+    const char *diagColumn; // name column of LINGUEDIAG (diag_str)
     const char *diagSortColumn;
-    const char *symColumn;    // name column of LINGUESYM (sym_str)
+    const char *symColumn; // name column of LINGUESYM (sym_str)
     const char *symSortColumn;
     const char *synonymTable; // syno_str
     const char *locale;       // for the display order the compiler computes
@@ -30,13 +30,13 @@ inline constexpr std::array<Language, 8> languages{{
 // The five regional settings and the columns that carry their numbers.
 struct Region {
     const char *caption;
-    const char *pStr;          // prior column of DIAG and SYM
-    const char *comStr;        // completes the base-rate column "comune_" + word
-    int cont29;                // continent code of the picture tables
-    const char *sensColumn;    // sensitivity column of ASSOCDATA2
+    const char *pStr;       // prior column of DIAG and SYM
+    const char *comStr;     // completes the base-rate column "comune_" + word
+    int cont29;             // continent code of the picture tables
+    const char *sensColumn; // sensitivity column of ASSOCDATA2
     const char *pcColumn;
     const char *peColumn;
-    bool offered;              // GP is reached only through a stored choice
+    bool offered; // GP is reached only through a stored choice
 };
 
 inline constexpr std::array<Region, 5> regions{{

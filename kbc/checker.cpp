@@ -18,12 +18,13 @@ namespace {
 using kb::N;
 using kb::S;
 
-QString number(double v) { return QString::number(v, 'g', 12); }
+QString number(double v) {
+    return QString::number(v, 'g', 12);
+}
 
 // Numbers as the format writes them: an optional '-', digits without a leading zero, and for a
 // decimal number an optional '.' with digits. Anything else (nan, inf, 1e3, +5, 058) is refused.
-QRegularExpression exactly(const char *pattern)
-{
+QRegularExpression exactly(const char *pattern) {
     return QRegularExpression(QRegularExpression::anchoredPattern(S(pattern)));
 }
 const QRegularExpression wholeNumber = exactly("0|-?[1-9][0-9]*");
@@ -31,15 +32,14 @@ const QRegularExpression decimalNumber = exactly("-?(0|[1-9][0-9]*)(\\.[0-9]+)?"
 // A whole number spelt with a sign or leading zeros, for a clearer fault.
 const QRegularExpression signedDigits = exactly("[-+]?[0-9]+");
 
-QString rangeFault(const ColumnRule &rule, double value)
-{
+QString rangeFault(const ColumnRule &rule, double value) {
     if (rule.min == 0 && rule.max >= 1e300)
         return S("negative ") + rule.what + S(" ") + number(value);
-    return rule.what + S(" ") + number(value) + S(" outside ") + number(rule.min) + S("..") + number(rule.max);
+    return rule.what + S(" ") + number(value) + S(" outside ") + number(rule.min) + S("..") +
+           number(rule.max);
 }
 
-std::set<long long> keysOf(const Sources &sources, const QString &file, const QString &column)
-{
+std::set<long long> keysOf(const Sources &sources, const QString &file, const QString &column) {
     std::set<long long> keys;
     const TsvTable &t = sources.table(file);
     for (const auto &row : t.rows())
@@ -47,8 +47,7 @@ std::set<long long> keysOf(const Sources &sources, const QString &file, const QS
     return keys;
 }
 
-bool isLanguageCode(const QString &code)
-{
+bool isLanguageCode(const QString &code) {
     for (const kb::Language &l : kb::languages)
         if (code == S(l.code))
             return true;
@@ -56,8 +55,7 @@ bool isLanguageCode(const QString &code)
 }
 
 void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long long> &diagnoses,
-               const std::set<long long> &arguments, std::vector<SourceError> &errors)
-{
+               const std::set<long long> &arguments, std::vector<SourceError> &errors) {
     if (!table.present() || table.header().isEmpty())
         return;
     QStringList known;
@@ -145,8 +143,7 @@ void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long 
     }
 }
 
-void checkAssociationPairs(const TsvTable &table, std::vector<SourceError> &errors)
-{
+void checkAssociationPairs(const TsvTable &table, std::vector<SourceError> &errors) {
     std::map<std::pair<long long, long long>, int> first;
     for (const auto &row : table.rows()) {
         bool nrzOk = false, nrsOk = false;
@@ -163,8 +160,7 @@ void checkAssociationPairs(const TsvTable &table, std::vector<SourceError> &erro
 }
 
 void checkRequiredRows(const TsvTable &table, const QString &column, const QStringList &names,
-                       std::vector<SourceError> &errors)
-{
+                       std::vector<SourceError> &errors) {
     if (!table.present())
         return;
     QStringList present;
@@ -177,8 +173,7 @@ void checkRequiredRows(const TsvTable &table, const QString &column, const QStri
 
 // Rules that span files: what the consultation needs of a startable diagnosis, and that every
 // finding and group is reachable.
-void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors)
-{
+void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors) {
     const TsvTable &diagnoses = sources.table(S("diagnoses.tsv"));
     const TsvTable &arguments = sources.table(S("arguments.tsv"));
     const TsvTable &associations = sources.table(S("associations.tsv"));
@@ -193,19 +188,22 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
     };
     std::map<long long, Argument> args;
     for (const auto &row : arguments.rows())
-        args[arguments.cell(row, S("NRS")).toLongLong()] = {arguments.cell(row, S("TTYPE")).toInt(),
-                                                            arguments.cell(row, S("STARTUP")).toInt(),
-                                                            arguments.cell(row, S("EXPAND")).toInt(), row.line};
+        args[arguments.cell(row, S("NRS")).toLongLong()] = {
+            arguments.cell(row, S("TTYPE")).toInt(), arguments.cell(row, S("STARTUP")).toInt(),
+            arguments.cell(row, S("EXPAND")).toInt(), row.line};
     std::map<long long, std::vector<std::pair<long long, double>>> linked; // nrz -> (nrs, sens)
     std::set<long long> associated;
     for (const auto &row : associations.rows()) {
         const long long nrs = associations.cell(row, S("NRS")).toLongLong();
-        linked[associations.cell(row, S("NRZ")).toLongLong()].emplace_back(nrs, associations.cell(row, S("SENS")).toDouble());
+        linked[associations.cell(row, S("NRZ")).toLongLong()].emplace_back(
+            nrs, associations.cell(row, S("SENS")).toDouble());
         associated.insert(nrs);
     }
-    std::set<std::pair<long long, long long>> excluded; // (patient kind, argument), as the case start reads them
+    std::set<std::pair<long long, long long>>
+        excluded; // (patient kind, argument), as the case start reads them
     for (const auto &row : excludes.rows())
-        excluded.emplace(excludes.cell(row, S("NRS")).toLongLong(), excludes.cell(row, S("NRSEXCLUDE")).toLongLong());
+        excluded.emplace(excludes.cell(row, S("NRS")).toLongLong(),
+                         excludes.cell(row, S("NRSEXCLUDE")).toLongLong());
     std::map<long long, int> details;
     for (const auto &row : expands.rows())
         ++details[expands.cell(row, S("NRSEXP")).toLongLong()];
@@ -219,41 +217,46 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
         const auto &links = linked[nrz];
         bool startable = false;
         for (long long kind : patientKinds) {
-            const bool occurs = std::any_of(links.begin(), links.end(), [&](const auto &l) { return l.first == kind && l.second > 0; });
+            const bool occurs = std::any_of(links.begin(), links.end(),
+                                            [&](const auto &l) { return l.first == kind && l.second > 0; });
             if (!occurs)
                 continue;
             const auto candidates = std::count_if(links.begin(), links.end(), [&](const auto &l) {
                 const auto it = args.find(l.first);
-                return it != args.end() && l.second > 0.30 && it->second.startup == -1 && it->second.ttype != 0 &&
-                       it->second.ttype != 1 && !excluded.count({kind, l.first});
+                return it != args.end() && l.second > 0.30 && it->second.startup == -1 &&
+                       it->second.ttype != 0 && it->second.ttype != 1 && !excluded.count({kind, l.first});
             });
             startable = startable || candidates >= 2;
         }
         if (!startable)
-            errors.push_back({diagnoses.fileName(), row.line,
-                              S("startable diagnosis ") + QString::number(nrz) +
-                                  S(" has no patient kind with two start arguments of sensitivity above 0.30")});
+            errors.push_back(
+                {diagnoses.fileName(), row.line,
+                 S("startable diagnosis ") + QString::number(nrz) +
+                     S(" has no patient kind with two start arguments of sensitivity above 0.30")});
     }
     for (const auto &[nrs, a] : args) {
         const bool answer = nrs >= 3000 && nrs <= 3002;
         if (a.expand != 0) {
             if (!details.count(nrs))
-                errors.push_back({arguments.fileName(), a.line, S("group argument ") + QString::number(nrs) + S(" has no details in expands.tsv")});
+                errors.push_back(
+                    {arguments.fileName(), a.line,
+                     S("group argument ") + QString::number(nrs) + S(" has no details in expands.tsv")});
         } else if (!answer && !associated.count(nrs)) {
-            errors.push_back({arguments.fileName(), a.line, S("argument ") + QString::number(nrs) + S(" has no association")});
+            errors.push_back({arguments.fileName(), a.line,
+                              S("argument ") + QString::number(nrs) + S(" has no association")});
         }
     }
     for (const auto &row : expands.rows()) {
         const long long group = expands.cell(row, S("NRSEXP")).toLongLong();
         if (const auto it = args.find(group); it != args.end() && it->second.expand == 0)
-            errors.push_back({expands.fileName(), row.line, S("argument ") + QString::number(group) + S(" has details but EXPAND 0")});
+            errors.push_back({expands.fileName(), row.line,
+                              S("argument ") + QString::number(group) + S(" has details but EXPAND 0")});
     }
 }
 
 } // namespace
 
-std::vector<SourceError> check(const Sources &sources)
-{
+std::vector<SourceError> check(const Sources &sources) {
     std::vector<SourceError> errors;
     const std::set<long long> diagnoses = keysOf(sources, S("diagnoses.tsv"), S("NRZ"));
     const std::set<long long> arguments = keysOf(sources, S("arguments.tsv"), S("NRS"));

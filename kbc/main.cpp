@@ -11,7 +11,8 @@ namespace {
 
 const char *const usage =
     "usage: zembro-kbc SOURCE_DIR OUT_DIR [--pictures DIR]\n"
-    "       zembro-kbc --synthetic SEED DIAGNOSES ARGUMENTS ASSOCIATIONS_PER_ARGUMENT OUT_DIR [--texts-from DIR]\n"
+    "       zembro-kbc --synthetic SEED DIAGNOSES ARGUMENTS ASSOCIATIONS_PER_ARGUMENT OUT_DIR [--texts-from "
+    "DIR]\n"
     "  --synthetic  writes a benchmark base, the same for the same numbers on every platform: its\n"
     "               sources go to OUT_DIR/sources and are compiled into OUT_DIR. ARGUMENTS counts the\n"
     "               eight fixed ones; each other argument is linked to ASSOCIATIONS_PER_ARGUMENT diagnoses.\n"
@@ -24,8 +25,7 @@ const char *const usage =
 
 // The real knowledge folder when none is named: the working directory is usually the source
 // tree, and the program usually sits in BUILD_DIR/bin inside it.
-QString defaultKnowledgeDir()
-{
+QString defaultKnowledgeDir() {
     for (const QString &dir : {QDir::current().filePath(QStringLiteral("knowledge")),
                                QCoreApplication::applicationDirPath() + QStringLiteral("/../../knowledge")})
         if (QFileInfo::exists(dir + QStringLiteral("/texts.tsv")))
@@ -34,8 +34,7 @@ QString defaultKnowledgeDir()
 }
 
 // Removes "--pictures DIR" from the arguments and returns DIR; empty when not given.
-QString takePictureDir(QStringList &args)
-{
+QString takePictureDir(QStringList &args) {
     const qsizetype at = args.indexOf(QStringLiteral("--pictures"));
     if (at < 0 || at + 1 >= args.size())
         return {};
@@ -46,8 +45,7 @@ QString takePictureDir(QStringList &args)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // The class pictures are painted; no display is needed for that.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

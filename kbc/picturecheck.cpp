@@ -26,8 +26,7 @@ using kb::S;
 const QString subjects[] = {review::subjectMan, review::subjectWoman, review::subjectChild};
 
 // The stored paths PICTURES1 will hold, without the pictures themselves.
-kb::Connection pictureIndex(const QString &pictureDir)
-{
+kb::Connection pictureIndex(const QString &pictureDir) {
     kb::Connection db = kb::Connection::open(":memory:", kb::Connection::Mode::Create);
     kb::createPictureSchema(db);
     kb::Statement insert(db, "INSERT INTO PICTURES1 (PAD) VALUES (?)");
@@ -46,8 +45,7 @@ struct Failure {
     QString path;
 };
 
-Failure fault(kb::DataModule &knowledge, kb::DataModule &pictures, const review::PictureQuestion &q)
-{
+Failure fault(kb::DataModule &knowledge, kb::DataModule &pictures, const review::PictureQuestion &q) {
     QString what = (q.present ? S("present, ") : S("absent, ")) + q.subject;
     if (q.present && q.bitmap == 4)
         what += S(", diagnosis ") + N(q.disease) + S(", continent ") + N(q.continent);
@@ -62,8 +60,7 @@ Failure fault(kb::DataModule &knowledge, kb::DataModule &pictures, const review:
 
 // The line of the first row of a source file whose cells equal the given ones; 0 when none does.
 int lineOf(const Sources &sources, const QString &file,
-           std::initializer_list<std::pair<const char *, QString>> cells)
-{
+           std::initializer_list<std::pair<const char *, QString>> cells) {
     const TsvTable &table = sources.table(file);
     for (const TsvTable::Row &row : table.rows())
         if (std::all_of(cells.begin(), cells.end(),
@@ -74,8 +71,7 @@ int lineOf(const Sources &sources, const QString &file,
 
 // Where a failed question is mended: the row holding the path that matches no picture, else the
 // row of the table the question consulted, else the argument itself.
-SourceError place(const Sources &sources, const review::PictureQuestion &q, const QString &path)
-{
+SourceError place(const Sources &sources, const review::PictureQuestion &q, const QString &path) {
     const QString nrs = N(q.argument);
     std::vector<std::pair<QString, int>> candidates;
     const auto look = [&](const char *file, std::initializer_list<std::pair<const char *, QString>> cells) {
@@ -106,8 +102,7 @@ SourceError place(const Sources &sources, const review::PictureQuestion &q, cons
 }
 
 // The questions a consultation can ask about one argument.
-std::vector<review::PictureQuestion> questionsFor(kb::DataModule &knowledge, int nrs, int bitmap)
-{
+std::vector<review::PictureQuestion> questionsFor(kb::DataModule &knowledge, int nrs, int bitmap) {
     std::vector<review::PictureQuestion> out;
     for (const QString &subject : subjects) {
         out.push_back({nrs, bitmap, false, 0, 0, subject});
@@ -121,21 +116,21 @@ std::vector<review::PictureQuestion> questionsFor(kb::DataModule &knowledge, int
     for (const kb::Region &region : kb::regions) {
         const QString p = S(region.pStr);
         const QString startable = p == S("P_GP") ? S("d.STARTUP_GP = 1") : S("d.STARTUP IN (1, 2)");
-        knowledge.forEachRow(S("SELECT DISTINCT a.NRZ FROM ASSOCDATA2 a JOIN LINGUEDIAG d ON d.NRZ = a.NRZ"
-                               " JOIN LINGUESYM s ON s.NRS = a.NRS WHERE a.NRS = ") +
-                                 N(nrs) + S(" AND d.") + p + S(" > 0 AND s.") + p + S(" <> 0 AND ") + startable,
-                             [&](const kb::Statement &row) {
-                                 for (const QString &subject : subjects)
-                                     out.push_back({nrs, bitmap, true, row.columnInt(0), region.cont29, subject});
-                             });
+        knowledge.forEachRow(
+            S("SELECT DISTINCT a.NRZ FROM ASSOCDATA2 a JOIN LINGUEDIAG d ON d.NRZ = a.NRZ"
+              " JOIN LINGUESYM s ON s.NRS = a.NRS WHERE a.NRS = ") +
+                N(nrs) + S(" AND d.") + p + S(" > 0 AND s.") + p + S(" <> 0 AND ") + startable,
+            [&](const kb::Statement &row) {
+                for (const QString &subject : subjects)
+                    out.push_back({nrs, bitmap, true, row.columnInt(0), region.cont29, subject});
+            });
     }
     return out;
 }
 
 } // namespace
 
-QStringList pictureFiles(const QString &pictureDir)
-{
+QStringList pictureFiles(const QString &pictureDir) {
     QStringList files;
     QDirIterator it(pictureDir, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -145,18 +140,18 @@ QStringList pictureFiles(const QString &pictureDir)
 }
 
 std::vector<SourceError> checkPictures(const std::string &knowledgeBase, const QString &pictureDir,
-                                       const Sources &sources)
-{
+                                       const Sources &sources) {
     kb::RecordingMessages messages;
     kb::DataModule knowledge(messages), pictures(messages);
     knowledge.attach(kb::Connection::open(knowledgeBase));
     pictures.attach(pictureIndex(pictureDir));
 
     std::vector<std::pair<int, int>> arguments; // (NRS, BITMAP)
-    knowledge.forEachRow(S("SELECT NRS, BITMAP, TTYPE FROM LINGUESYM ORDER BY NRS"), [&](const kb::Statement &row) {
-        if (review::asksPicture(row.columnInt(1), row.columnInt(2)))
-            arguments.emplace_back(row.columnInt(0), row.columnInt(1));
-    });
+    knowledge.forEachRow(S("SELECT NRS, BITMAP, TTYPE FROM LINGUESYM ORDER BY NRS"),
+                         [&](const kb::Statement &row) {
+                             if (review::asksPicture(row.columnInt(1), row.columnInt(2)))
+                                 arguments.emplace_back(row.columnInt(0), row.columnInt(1));
+                         });
     std::vector<SourceError> errors;
     for (const auto &[nrs, bitmap] : arguments)
         for (const review::PictureQuestion &q : questionsFor(knowledge, nrs, bitmap))
@@ -168,7 +163,8 @@ std::vector<SourceError> checkPictures(const std::string &knowledgeBase, const Q
                 break;
             }
     if (!messages.databaseErrors().isEmpty())
-        throw kb::Error(("checking the pictures failed: " + messages.databaseErrors().join(S("\n"))).toStdString());
+        throw kb::Error(
+            ("checking the pictures failed: " + messages.databaseErrors().join(S("\n"))).toStdString());
     return errors;
 }
 

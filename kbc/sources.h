@@ -15,16 +15,16 @@ struct ColumnRule {
     QString name;
     Kind kind;
     bool required;
-    QString what;         // how a fault names the value ("sensitivity", "name in Italian")
-    double min = -1e300;  // inclusive range of numbers
+    QString what;        // how a fault names the value ("sensitivity", "name in Italian")
+    double min = -1e300; // inclusive range of numbers
     double max = 1e300;
     Ref ref = Ref::None;
-    bool key = false;     // unique within the file
+    bool key = false; // unique within the file
 };
 
 struct FileRule {
     QString file;
-    QString table;        // the database table the rows go to
+    QString table; // the database table the rows go to
     bool required;
     std::vector<ColumnRule> columns;
 };

@@ -31,8 +31,7 @@ public:
     explicit Draw(std::uint32_t seed) : m_engine(seed) {}
 
     // 0 .. n-1, rejecting the top remainder so that no value is favoured.
-    std::uint32_t below(std::uint32_t n)
-    {
+    std::uint32_t below(std::uint32_t n) {
         const std::uint64_t span = std::uint64_t(1) << 32;
         const std::uint64_t limit = span - span % n;
         for (;;) {
@@ -41,7 +40,9 @@ public:
                 return static_cast<std::uint32_t>(x % n);
         }
     }
-    int between(int lo, int hi) { return lo + static_cast<int>(below(static_cast<std::uint32_t>(hi - lo + 1))); }
+    int between(int lo, int hi) {
+        return lo + static_cast<int>(below(static_cast<std::uint32_t>(hi - lo + 1)));
+    }
     bool oneIn(int n) { return below(static_cast<std::uint32_t>(n)) == 0; }
 
 private:
@@ -49,8 +50,7 @@ private:
 };
 
 // units / 10^places as a shortest decimal, computed in whole numbers so no rounding can differ.
-QByteArray decimal(long long units, int places)
-{
+QByteArray decimal(long long units, int places) {
     long long scale = 1;
     for (int i = 0; i < places; ++i)
         scale *= 10;
@@ -61,19 +61,16 @@ QByteArray decimal(long long units, int places)
     return fraction.isEmpty() ? text : text + '.' + fraction;
 }
 
-void line(QByteArray &out, const QByteArrayList &cells)
-{
+void line(QByteArray &out, const QByteArrayList &cells) {
     out += cells.join('\t');
     out += '\n';
 }
 
-QByteArray numbered(const char *word, int number, int width)
-{
+QByteArray numbered(const char *word, int number, int width) {
     return QByteArray(word) + ' ' + QByteArray::number(number).rightJustified(width, '0');
 }
 
-int digits(long long n)
-{
+int digits(long long n) {
     int count = 1;
     while (n >= 10) {
         n /= 10;
@@ -85,10 +82,10 @@ int digits(long long n)
 constexpr int regionCount = 5; // AFRICA ASIA AMERICA TRAVEL GP, after COSMO
 
 // The same word in the eight languages (EN IT DU GE FR PO SP INDO), so that names differ per language.
-const std::array<const char *, 8> diagnosisWord{"Diagnosis", "Diagnosi", "Diagnose", "Diagnose",
+const std::array<const char *, 8> diagnosisWord{"Diagnosis",  "Diagnosi",    "Diagnose",    "Diagnose",
                                                 "Diagnostic", "Diagnóstico", "Diagnóstico", "Diagnosa"};
 const std::array<const char *, 8> findingWord{"Finding", "Reperto", "Bevinding", "Befund",
-                                              "Signe", "Achado", "Hallazgo", "Temuan"};
+                                              "Signe",   "Achado",  "Hallazgo",  "Temuan"};
 
 struct FixedArgument {
     int nrs;
@@ -99,33 +96,53 @@ struct FixedArgument {
 
 // The arguments whose numbers the program relies on.
 const std::array<FixedArgument, syntheticFixedArguments> fixedArguments{{
-    {136, 0, "0.3", {"Adult man", "Uomo adulto", "Volwassen man", "Erwachsener Mann", "Homme adulte", "Homem adulto",
-                     "Hombre adulto", "Laki-laki dewasa"}},
-    {81, 0, "0.3", {"Adult woman", "Donna adulta", "Volwassen vrouw", "Erwachsene Frau", "Femme adulte",
-                    "Mulher adulta", "Mujer adulta", "Perempuan dewasa"}},
+    {136,
+     0,
+     "0.3",
+     {"Adult man", "Uomo adulto", "Volwassen man", "Erwachsener Mann", "Homme adulte", "Homem adulto",
+      "Hombre adulto", "Laki-laki dewasa"}},
+    {81,
+     0,
+     "0.3",
+     {"Adult woman", "Donna adulta", "Volwassen vrouw", "Erwachsene Frau", "Femme adulte", "Mulher adulta",
+      "Mujer adulta", "Perempuan dewasa"}},
     {98, 0, "0.25", {"Child", "Bambino", "Kind", "Kind", "Enfant", "Criança", "Niño", "Anak"}},
-    {110, 0, "0.15", {"Baby", "Lattante", "Zuigeling", "Säugling", "Nourrisson", "Lactente", "Lactante", "Bayi"}},
-    {112, 1, "0.2", {"Subacute course", "Decorso subacuto", "Subacuut beloop", "Subakuter Verlauf",
-                     "Évolution subaiguë", "Evolução subaguda", "Curso subagudo", "Perjalanan subakut"}},
-    {104, 1, "0.1", {"Recurrent course", "Decorso ricorrente", "Recidiverend beloop", "Rezidivierender Verlauf",
-                     "Évolution récidivante", "Evolução recorrente", "Curso recurrente", "Perjalanan berulang"}},
-    {8, 1, "0.15", {"Chronic course", "Decorso cronico", "Chronisch beloop", "Chronischer Verlauf",
-                    "Évolution chronique", "Evolução crônica", "Curso crónico", "Perjalanan kronis"}},
-    {3000, 4, "0", {"Normal / negative", "Normale / negativo", "Normaal / negatief", "Normal / negativ",
-                    "Normal / négatif", "Normal / negativo", "Normal / negativo", "Normal / negatif"}},
+    {110,
+     0,
+     "0.15",
+     {"Baby", "Lattante", "Zuigeling", "Säugling", "Nourrisson", "Lactente", "Lactante", "Bayi"}},
+    {112,
+     1,
+     "0.2",
+     {"Subacute course", "Decorso subacuto", "Subacuut beloop", "Subakuter Verlauf", "Évolution subaiguë",
+      "Evolução subaguda", "Curso subagudo", "Perjalanan subakut"}},
+    {104,
+     1,
+     "0.1",
+     {"Recurrent course", "Decorso ricorrente", "Recidiverend beloop", "Rezidivierender Verlauf",
+      "Évolution récidivante", "Evolução recorrente", "Curso recurrente", "Perjalanan berulang"}},
+    {8,
+     1,
+     "0.15",
+     {"Chronic course", "Decorso cronico", "Chronisch beloop", "Chronischer Verlauf", "Évolution chronique",
+      "Evolução crônica", "Curso crónico", "Perjalanan kronis"}},
+    {3000,
+     4,
+     "0",
+     {"Normal / negative", "Normale / negativo", "Normaal / negatief", "Normal / negativ", "Normal / négatif",
+      "Normal / negativo", "Normal / negativo", "Normal / negatif"}},
 }};
 const std::array<int, 4> patientKinds{136, 81, 98, 110};
 const std::array<int, 3> courses{112, 104, 8};
 
-bool isReserved(int nrs)
-{
+bool isReserved(int nrs) {
     if (nrs >= 2000 && nrs <= 2099)
         return true;
-    return std::any_of(fixedArguments.begin(), fixedArguments.end(), [&](const FixedArgument &a) { return a.nrs == nrs; });
+    return std::any_of(fixedArguments.begin(), fixedArguments.end(),
+                       [&](const FixedArgument &a) { return a.nrs == nrs; });
 }
 
-QByteArray diagnosesFile(Draw &draw, const SyntheticShape &shape, const QByteArray &comment)
-{
+QByteArray diagnosesFile(Draw &draw, const SyntheticShape &shape, const QByteArray &comment) {
     QByteArray out = comment;
     line(out, {"NRZ", "ZIEKE", "ZIEKI", "ZIEKN", "ZIEKD", "ZIEKF", "ZIEKP", "ZIEKS", "ZIEKINDO", "P_COSMO",
                "P_AFRICA", "P_ASIA", "P_AMERICA", "P_TRAVEL", "P_GP", "CUTOFF", "STARTUP", "STARTUP_GP"});
@@ -144,25 +161,30 @@ QByteArray diagnosesFile(Draw &draw, const SyntheticShape &shape, const QByteArr
             cells << decimal(weight, 7);
         }
         // Not offered as consultation cases: a benchmark base need not meet the case-start rule.
-        cells << decimal(draw.between(80, 95), 2) << "0" << "0";
+        cells << decimal(draw.between(80, 95), 2) << "0"
+              << "0";
         line(out, cells);
     }
     return out;
 }
 
-QByteArray argumentsFile(Draw &draw, const std::vector<int> &ordinary, const QByteArray &comment)
-{
+QByteArray argumentsFile(Draw &draw, const std::vector<int> &ordinary, const QByteArray &comment) {
     QByteArray out = comment;
-    line(out, {"NRS", "SYMPE", "SYMPI", "SYMPN", "SYMPD", "SYMPF", "SYMPP", "SYMPS", "SYMPINDO", "TTYPE", "STARTUP",
-               "ALARM", "BITMAP", "EXPAND", "COST", "P_COSMO", "P_AFRICA", "P_ASIA", "P_AMERICA", "P_TRAVEL", "P_GP",
-               "COMUNE_AFRICA", "COMUNE_ASIA", "COMUNE_AMERICA", "COMUNE_TRAVEL", "COMUNE_GP"});
+    line(out, {"NRS",           "SYMPE",    "SYMPI",    "SYMPN",         "SYMPD",       "SYMPF",
+               "SYMPP",         "SYMPS",    "SYMPINDO", "TTYPE",         "STARTUP",     "ALARM",
+               "BITMAP",        "EXPAND",   "COST",     "P_COSMO",       "P_AFRICA",    "P_ASIA",
+               "P_AMERICA",     "P_TRAVEL", "P_GP",     "COMUNE_AFRICA", "COMUNE_ASIA", "COMUNE_AMERICA",
+               "COMUNE_TRAVEL", "COMUNE_GP"});
     const QByteArrayList everywhere(6, "1");
     for (const FixedArgument &a : fixedArguments) {
         QByteArrayList cells{QByteArray::number(a.nrs)};
         for (const char *name : a.names)
             cells << name;
-        cells << QByteArray::number(a.ttype) << "0" << "0" << "0" << "0" << "0" << everywhere
-              << QByteArrayList(regionCount, a.baseRate);
+        cells << QByteArray::number(a.ttype) << "0"
+              << "0"
+              << "0"
+              << "0"
+              << "0" << everywhere << QByteArrayList(regionCount, a.baseRate);
         line(out, cells);
     }
     const int width = std::max(4, digits(ordinary.empty() ? 0 : ordinary.back()));
@@ -173,10 +195,14 @@ QByteArray argumentsFile(Draw &draw, const std::vector<int> &ordinary, const QBy
         // History most often, imaging least; asking costs more the more technical it is.
         const int roll = draw.between(0, 9);
         const int ttype = roll < 4 ? 2 : roll < 7 ? 3 : roll < 9 ? 4 : 5;
-        const int cost = ttype == 2 ? 1 : ttype == 3 ? 2 : ttype == 4 ? draw.between(5, 15) : draw.between(10, 30);
+        const int cost = ttype == 2   ? 1
+                         : ttype == 3 ? 2
+                         : ttype == 4 ? draw.between(5, 15)
+                                      : draw.between(10, 30);
         const bool startArgument = ttype == 2 && draw.oneIn(4);
-        cells << QByteArray::number(ttype) << (startArgument ? "-1" : "0") << "0" << "0" << "0"
-              << QByteArray::number(cost) << everywhere;
+        cells << QByteArray::number(ttype) << (startArgument ? "-1" : "0") << "0"
+              << "0"
+              << "0" << QByteArray::number(cost) << everywhere;
         const int base = draw.between(10, 200); // 0.01 .. 0.2, varied a little per region
         for (int r = 0; r < regionCount; ++r)
             cells << decimal(std::clamp(base * draw.between(50, 150) / 100, 10, 200), 3);
@@ -193,8 +219,7 @@ struct Association {
 };
 
 QByteArray associationsFile(Draw &draw, const SyntheticShape &shape, const std::vector<int> &ordinary,
-                            const QByteArray &comment)
-{
+                            const QByteArray &comment) {
     std::vector<Association> rows;
     rows.reserve(ordinary.size() * static_cast<size_t>(shape.associationsPerArgument) + shape.diagnoses * 6);
     // A partial shuffle of the diagnoses per argument picks distinct ones; the pool stays a
@@ -214,14 +239,15 @@ QByteArray associationsFile(Draw &draw, const SyntheticShape &shape, const std::
         const std::uint32_t first = draw.below(static_cast<std::uint32_t>(courses.size()));
         rows.push_back({nrz, courses[first], draw.between(20, 80)});
         if (draw.oneIn(3))
-            rows.push_back({nrz, courses[(first + 1 + draw.below(2)) % courses.size()], draw.between(20, 80)});
+            rows.push_back(
+                {nrz, courses[(first + 1 + draw.below(2)) % courses.size()], draw.between(20, 80)});
     }
     std::sort(rows.begin(), rows.end());
 
     QByteArray out = comment;
     // Powers stay empty: the compiler computes them as for the real sources.
-    line(out, {"NRZ", "NRS", "SENS", "TRAVEL", "GP", "AFRICA_PC", "AFRICA_PE", "ASIA_PC", "ASIA_PE", "AMERICA_PC",
-               "AMERICA_PE", "TRAVEL_PC", "TRAVEL_PE", "GP_PC", "GP_PE"});
+    line(out, {"NRZ", "NRS", "SENS", "TRAVEL", "GP", "AFRICA_PC", "AFRICA_PE", "ASIA_PC", "ASIA_PE",
+               "AMERICA_PC", "AMERICA_PE", "TRAVEL_PC", "TRAVEL_PE", "GP_PC", "GP_PE"});
     for (const Association &a : rows)
         line(out, {QByteArray::number(a.nrz), QByteArray::number(a.nrs), decimal(a.sens, 2)});
     return out;
@@ -230,8 +256,8 @@ QByteArray associationsFile(Draw &draw, const SyntheticShape &shape, const std::
 // A few relations between ordinary arguments, one pair per 50 arguments and file. No pair is
 // in two files, and each points from the lower to the higher argument, so that implications
 // never form a cycle.
-std::vector<QByteArray> relationFiles(Draw &draw, const std::vector<int> &ordinary, const QByteArray &comment)
-{
+std::vector<QByteArray> relationFiles(Draw &draw, const std::vector<int> &ordinary,
+                                      const QByteArray &comment) {
     const std::array<const char *, 3> headers{"NRS\tNRSEXCLUDE", "NRS\tNRSIMPLIES", "NRS\tNRSMAYCAUSE"};
     const size_t perFile = ordinary.size() >= 2 ? ordinary.size() / 50 : 0;
     std::set<std::pair<std::uint32_t, std::uint32_t>> used;
@@ -256,8 +282,7 @@ std::vector<QByteArray> relationFiles(Draw &draw, const std::vector<int> &ordina
     return files;
 }
 
-QString writeFile(const QString &path, const QByteArray &content)
-{
+QString writeFile(const QString &path, const QByteArray &content) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         return S("cannot write ") + path + S(": ") + file.errorString();
@@ -266,8 +291,8 @@ QString writeFile(const QString &path, const QByteArray &content)
 
 } // namespace
 
-QString writeSyntheticSources(const SyntheticShape &shape, const QString &textsFrom, const QString &sourceDir)
-{
+QString writeSyntheticSources(const SyntheticShape &shape, const QString &textsFrom,
+                              const QString &sourceDir) {
     constexpr int limit = 1000000;
     if (shape.diagnoses < 1 || shape.diagnoses > limit)
         return S("the number of diagnoses must be 1..") + QString::number(limit);
@@ -293,10 +318,10 @@ QString writeSyntheticSources(const SyntheticShape &shape, const QString &textsF
         if (!isReserved(nrs))
             ordinary.push_back(nrs);
 
-    const QByteArray comment = "# Synthetic knowledge base: seed " + QByteArray::number(shape.seed) + ", " +
-                               QByteArray::number(shape.diagnoses) + " diagnoses, " +
-                               QByteArray::number(shape.arguments) + " arguments, " +
-                               QByteArray::number(shape.associationsPerArgument) + " associations per argument.\n";
+    const QByteArray comment =
+        "# Synthetic knowledge base: seed " + QByteArray::number(shape.seed) + ", " +
+        QByteArray::number(shape.diagnoses) + " diagnoses, " + QByteArray::number(shape.arguments) +
+        " arguments, " + QByteArray::number(shape.associationsPerArgument) + " associations per argument.\n";
     // The draws follow a fixed order: diagnoses, arguments, associations, relations.
     Draw draw(shape.seed);
     files[S("diagnoses.tsv")] = diagnosesFile(draw, shape, comment);
@@ -320,8 +345,7 @@ QString writeSyntheticSources(const SyntheticShape &shape, const QString &textsF
 }
 
 CompileResult compileSyntheticKnowledgeBase(const SyntheticShape &shape, const QString &textsFrom,
-                                            const QString &outDir)
-{
+                                            const QString &outDir) {
     const QString sourceDir = QDir(outDir).filePath(S("sources"));
     CompileResult result;
     result.failure = writeSyntheticSources(shape, textsFrom, sourceDir);

@@ -21,7 +21,8 @@ inline constexpr int syntheticFixedArguments = 8;
 // Writes the source files of a synthetic knowledge base into sourceDir; the user-interface
 // texts, settings and tutor levels are copied from the real knowledge folder textsFrom.
 // Returns what went wrong, empty on success.
-QString writeSyntheticSources(const SyntheticShape &shape, const QString &textsFrom, const QString &sourceDir);
+QString writeSyntheticSources(const SyntheticShape &shape, const QString &textsFrom,
+                              const QString &sourceDir);
 
 // Writes the synthetic sources into outDir/sources (kept for inspection) and compiles them
 // into outDir exactly as the real knowledge folder is compiled.

@@ -6,14 +6,12 @@
 
 namespace zembro::kbc {
 
-QString SourceError::toString() const
-{
+QString SourceError::toString() const {
     return line > 0 ? file + QLatin1Char(':') + QString::number(line) + QStringLiteral(": ") + fault
                     : file + QStringLiteral(": ") + fault;
 }
 
-QString unescapeCell(const QString &cell, QString *fault)
-{
+QString unescapeCell(const QString &cell, QString *fault) {
     if (!cell.contains(QLatin1Char('\\')))
         return cell;
     QString out;
@@ -45,8 +43,7 @@ QString unescapeCell(const QString &cell, QString *fault)
     return out;
 }
 
-QString encodingFault(QByteArrayView line)
-{
+QString encodingFault(QByteArrayView line) {
     const auto control = [](char32_t c, qsizetype at) {
         return QStringLiteral("control character U+%1 at byte %2")
             .arg(QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')))
@@ -86,8 +83,8 @@ QString encodingFault(QByteArrayView line)
     return {};
 }
 
-TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool required, std::vector<SourceError> &errors)
-{
+TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool required,
+                        std::vector<SourceError> &errors) {
     TsvTable table;
     table.m_fileName = fileName;
     QFile file(QDir(dir).filePath(fileName));
@@ -145,10 +142,11 @@ TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool requir
     return table;
 }
 
-int TsvTable::column(const QString &name) const { return static_cast<int>(m_header.indexOf(name.toUpper())); }
+int TsvTable::column(const QString &name) const {
+    return static_cast<int>(m_header.indexOf(name.toUpper()));
+}
 
-QString TsvTable::cell(const Row &row, const QString &name) const
-{
+QString TsvTable::cell(const Row &row, const QString &name) const {
     const int index = column(name);
     return index >= 0 ? row.cells[index] : QString();
 }

@@ -7,12 +7,12 @@
 #include "kb/error.h"
 #include "kb/recordingmessages.h"
 #include "kb/schema.h"
+#include "kb/settings.h"
 #include "kb/statement.h"
 #include "kb/vocabulary.h"
 #include "kbc/classpictures.h"
 #include "kbc/picturecheck.h"
 #include "kbc/sources.h"
-#include "kb/settings.h"
 #include "shell/setuplogic.h"
 
 #include <QCollator>
@@ -40,10 +40,11 @@ namespace {
 using kb::N;
 using kb::S;
 
-std::string sql(const QString &text) { return text.toUtf8().toStdString(); }
+std::string sql(const QString &text) {
+    return text.toUtf8().toStdString();
+}
 
-void insertRows(kb::Connection &db, const FileRule &rule, const TsvTable &table)
-{
+void insertRows(kb::Connection &db, const FileRule &rule, const TsvTable &table) {
     if (rule.table.isEmpty() || !table.present() || table.rows().empty())
         return;
     std::vector<const ColumnRule *> columns;
@@ -54,8 +55,8 @@ void insertRows(kb::Connection &db, const FileRule &rule, const TsvTable &table)
             names << c.name;
             marks << S("?");
         }
-    kb::Statement insert(db, sql(S("INSERT INTO ") + rule.table + S(" (") + names.join(S(",")) + S(") VALUES (") +
-                                 marks.join(S(",")) + S(")")));
+    kb::Statement insert(db, sql(S("INSERT INTO ") + rule.table + S(" (") + names.join(S(",")) +
+                                 S(") VALUES (") + marks.join(S(",")) + S(")")));
     for (const TsvTable::Row &row : table.rows()) {
         insert.reset();
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -75,8 +76,7 @@ void insertRows(kb::Connection &db, const FileRule &rule, const TsvTable &table)
 }
 
 // Display order per language, from the names, as a reader of that language sorts them.
-void writeSortNumbers(kb::Connection &db, const char *table, const char *key, bool diagnoses)
-{
+void writeSortNumbers(kb::Connection &db, const char *table, const char *key, bool diagnoses) {
     for (const kb::Language &language : kb::languages) {
         if (!language.ownSortColumns)
             continue;
@@ -87,10 +87,11 @@ void writeSortNumbers(kb::Connection &db, const char *table, const char *key, bo
         while (read.step())
             rows.emplace_back(QString::fromStdString(read.columnText(0)), read.columnInt64(1));
         QCollator collator{QLocale(S(language.locale))};
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](const auto &a, const auto &b) { return collator.compare(a.first, b.first) < 0; });
-        kb::Statement update(db, sql(S("UPDATE ") + S(table) + S(" SET ") + sortColumn + S(" = ? WHERE ") + S(key) +
-                                     S(" = ?")));
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
+            return collator.compare(a.first, b.first) < 0;
+        });
+        kb::Statement update(db, sql(S("UPDATE ") + S(table) + S(" SET ") + sortColumn + S(" = ? WHERE ") +
+                                     S(key) + S(" = ?")));
         for (size_t i = 0; i < rows.size(); ++i) {
             update.reset();
             update.bind(1, static_cast<long long>(i + 1));
@@ -100,8 +101,7 @@ void writeSortNumbers(kb::Connection &db, const char *table, const char *key, bo
     }
 }
 
-void writeSynonyms(kb::Connection &db, const TsvTable &extra)
-{
+void writeSynonyms(kb::Connection &db, const TsvTable &extra) {
     for (const kb::Language &language : kb::languages) {
         std::vector<std::pair<QString, long long>> rows;
         kb::Statement read(db, sql(S("SELECT ") + S(language.symColumn) + S(", NRS FROM LINGUESYM")));
@@ -111,8 +111,9 @@ void writeSynonyms(kb::Connection &db, const TsvTable &extra)
             if (extra.cell(row, S("LANG")) == S(language.code))
                 rows.emplace_back(extra.cell(row, S("SYMPE")), extra.cell(row, S("NRS")).toLongLong());
         QCollator collator{QLocale(S(language.locale))};
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](const auto &a, const auto &b) { return collator.compare(a.first, b.first) < 0; });
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
+            return collator.compare(a.first, b.first) < 0;
+        });
         kb::Statement insert(db, sql(S("INSERT INTO ") + S(language.synonymTable) +
                                      S(" (NRS, SYMPE, SORTNR, TELLER) VALUES (?, ?, ?, 0)")));
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -125,8 +126,7 @@ void writeSynonyms(kb::Connection &db, const TsvTable &extra)
     }
 }
 
-void writeDefaults(kb::Connection &db)
-{
+void writeDefaults(kb::Connection &db) {
     // Optional cells left empty take their neutral value.
     db.exec("UPDATE LINGUEDIAG SET STARTUP = coalesce(STARTUP, 0), STARTUP_GP = coalesce(STARTUP_GP, 0);"
             "UPDATE LINGUESYM SET STARTUP = coalesce(STARTUP, 0), ALARM = coalesce(ALARM, 0),"
@@ -140,17 +140,21 @@ void writeDefaults(kb::Connection &db)
     for (const kb::Region &region : kb::regions) {
         const QString r = S(region.pcColumn).chopped(3);
         const QString sens = S(region.sensColumn).toUpper();
-        const QString base = S("(SELECT max(0.001, min(0.999, s.COMUNE_") + r + S(")) FROM LINGUESYM s WHERE s.NRS = ASSOCDATA2.NRS)");
-        const QString absent = S("(SELECT s.") + S(region.pStr) + S(" FROM LINGUESYM s WHERE s.NRS = ASSOCDATA2.NRS) = 0 OR ") + sens + S(" <= 0");
-        db.exec(sql(S("UPDATE ASSOCDATA2 SET ") + r + S("_PC = CASE WHEN ") + absent + S(" THEN 0 ELSE round(") +
-                    sens + S(" / ") + base + S(", 2) END WHERE ") + r + S("_PC IS NULL")));
-        db.exec(sql(S("UPDATE ASSOCDATA2 SET ") + r + S("_PE = CASE WHEN ") + absent + S(" THEN 0 ELSE round((1 - ") +
-                    base + S(") / (1 - min(") + sens + S(", 0.999)), 2) END WHERE ") + r + S("_PE IS NULL")));
+        const QString base = S("(SELECT max(0.001, min(0.999, s.COMUNE_") + r +
+                             S(")) FROM LINGUESYM s WHERE s.NRS = ASSOCDATA2.NRS)");
+        const QString absent = S("(SELECT s.") + S(region.pStr) +
+                               S(" FROM LINGUESYM s WHERE s.NRS = ASSOCDATA2.NRS) = 0 OR ") + sens +
+                               S(" <= 0");
+        db.exec(sql(S("UPDATE ASSOCDATA2 SET ") + r + S("_PC = CASE WHEN ") + absent +
+                    S(" THEN 0 ELSE round(") + sens + S(" / ") + base + S(", 2) END WHERE ") + r +
+                    S("_PC IS NULL")));
+        db.exec(sql(S("UPDATE ASSOCDATA2 SET ") + r + S("_PE = CASE WHEN ") + absent +
+                    S(" THEN 0 ELSE round((1 - ") + base + S(") / (1 - min(") + sens +
+                    S(", 0.999)), 2) END WHERE ") + r + S("_PE IS NULL")));
     }
 }
 
-void writeClassPictures(kb::Connection &db)
-{
+void writeClassPictures(kb::Connection &db) {
     kb::Statement history(db, "INSERT INTO BMP_REF (REF, BMP) VALUES (?, ?)");
     for (int ref : {1, 2, 3, 4, 5, -1, -2, -3, -4, -5}) {
         const QByteArray png = historyClassPicture(ref);
@@ -170,8 +174,7 @@ void writeClassPictures(kb::Connection &db)
 }
 
 // Applies the stored language and region so that the file is ready before any setup runs.
-QString applyStoredSetup(kb::Connection db)
-{
+QString applyStoredSetup(kb::Connection db) {
     kb::RecordingMessages messages;
     kb::DataModule dm(messages);
     dm.attach(std::move(db));
@@ -180,8 +183,7 @@ QString applyStoredSetup(kb::Connection db)
     return messages.databaseErrors().join(S("\n"));
 }
 
-void writePictures(kb::Connection &db, const QString &pictureDir)
-{
+void writePictures(kb::Connection &db, const QString &pictureDir) {
     kb::Statement insert(db, "INSERT INTO PICTURES1 (PAD, DATA) VALUES (?, ?)");
     for (const QString &path : pictureFiles(pictureDir)) {
         QFile file(QDir(pictureDir).filePath(path));
@@ -195,8 +197,7 @@ void writePictures(kb::Connection &db, const QString &pictureDir)
     }
 }
 
-void removeIfPresent(const std::filesystem::path &path)
-{
+void removeIfPresent(const std::filesystem::path &path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
 }
@@ -204,22 +205,19 @@ void removeIfPresent(const std::filesystem::path &path)
 const char *const knowledgeName = "ZEMBRO_VII.IB";
 const char *const pictureName = "IMAGES_VII.IB";
 
-void removeWithSideFiles(const std::filesystem::path &path)
-{
+void removeWithSideFiles(const std::filesystem::path &path) {
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         removeIfPresent(path.string() + suffix);
     removeIfPresent(path);
 }
 
-std::string temporaryName(const char *name, long long pid)
-{
+std::string temporaryName(const char *name, long long pid) {
     return std::string(name) + ".tmp" + std::to_string(pid);
 }
 
 // The pid in the name of a compile's temporary file ("ZEMBRO_VII.IB.tmp123", its SQLite side
 // files, its swap marker "ZEMBRO_VII.IB.tmp123.swap"); -1 for any other name.
-long long temporaryPid(const std::string &fileName)
-{
+long long temporaryPid(const std::string &fileName) {
     for (const char *name : {knowledgeName, pictureName}) {
         const std::string prefix = std::string(name) + ".tmp";
         if (!fileName.starts_with(prefix))
@@ -238,15 +236,13 @@ long long temporaryPid(const std::string &fileName)
 
 // Puts a finished temporary in place of its target. A write-ahead log left beside the old file
 // must never be replayed onto the new one.
-void install(const std::filesystem::path &temporary, const std::filesystem::path &target)
-{
+void install(const std::filesystem::path &temporary, const std::filesystem::path &target) {
     removeIfPresent(target.string() + "-wal");
     removeIfPresent(target.string() + "-shm");
     std::filesystem::rename(temporary, target);
 }
 
-void syncFile(const std::filesystem::path &path)
-{
+void syncFile(const std::filesystem::path &path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     const int error = errno;
@@ -263,8 +259,7 @@ void syncFile(const std::filesystem::path &path)
 class OutputFolder {
 public:
     explicit OutputFolder(const QString &dir)
-        : m_path(QFileInfo(dir).absoluteFilePath().toStdString()), m_pid(::getpid())
-    {
+        : m_path(QFileInfo(dir).absoluteFilePath().toStdString()), m_pid(::getpid()) {
         m_fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd < 0)
             throw kb::Error("cannot open the output folder " + m_path.string() + ": " + std::strerror(errno));
@@ -284,8 +279,7 @@ public:
     std::filesystem::path temporary(const char *name) const { return m_path / temporaryName(name, m_pid); }
 
     // Replaces both databases by their temporaries.
-    void publish()
-    {
+    void publish() {
         syncFile(temporary(knowledgeName));
         syncFile(temporary(pictureName));
         const std::filesystem::path marker = swapMarker(m_pid);
@@ -305,8 +299,7 @@ public:
     }
 
     // Removes the temporaries of a failed compile, unless it failed halfway through publish().
-    void discard()
-    {
+    void discard() {
         if (std::filesystem::exists(swapMarker(m_pid)))
             return;
         removeWithSideFiles(temporary(pictureName));
@@ -314,21 +307,18 @@ public:
     }
 
 private:
-    std::filesystem::path swapMarker(long long pid) const
-    {
+    std::filesystem::path swapMarker(long long pid) const {
         return m_path / (temporaryName(knowledgeName, pid) + ".swap");
     }
 
     // Best effort: some file systems cannot sync a folder, and the renames stand regardless.
     void syncFolder() const { ::fsync(m_fd); }
 
-    bool abandoned(long long pid) const
-    {
+    bool abandoned(long long pid) const {
         return m_locked || pid == m_pid || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
     }
 
-    void clearLeftovers()
-    {
+    void clearLeftovers() {
         std::map<long long, std::vector<std::filesystem::path>> leftovers;
         for (const auto &entry : std::filesystem::directory_iterator(m_path))
             if (const long long pid = temporaryPid(entry.path().filename().string());
@@ -357,9 +347,7 @@ private:
 };
 
 // Builds one database under its temporary name.
-template <typename Fill>
-void writeTemporary(const std::filesystem::path &temporary, Fill fill)
-{
+template <typename Fill> void writeTemporary(const std::filesystem::path &temporary, Fill fill) {
     removeWithSideFiles(temporary);
     kb::Connection db = kb::Connection::open(temporary.string(), kb::Connection::Mode::Create);
     db.exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
@@ -369,8 +357,8 @@ void writeTemporary(const std::filesystem::path &temporary, Fill fill)
 
 } // namespace
 
-CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir, const QString &pictureDir)
-{
+CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir,
+                                   const QString &pictureDir) {
     CompileResult result;
     // Resolved before anything else: a relative folder keeps its meaning, and a named folder
     // that is not there stops the compile before any file is replaced.

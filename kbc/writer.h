@@ -17,6 +17,7 @@ struct CompileResult {
 // are removed first, or, when it died between its two renames, put in place. Needs a
 // QGuiApplication for the class pictures. The picture files come from pictureDir, which must
 // exist, or from sourceDir/pictures (when present) if it is empty.
-CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir, const QString &pictureDir = {});
+CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outDir,
+                                   const QString &pictureDir = {});
 
 } // namespace zembro::kbc

@@ -24,17 +24,17 @@ struct Cell {
     double r;
 };
 
-QPointF polar(QPointF at, double r, double angle) { return at + QPointF(r * std::cos(angle), r * std::sin(angle)); }
+QPointF polar(QPointF at, double r, double angle) {
+    return at + QPointF(r * std::cos(angle), r * std::sin(angle));
+}
 
-void dot(QPainter &p, QPointF at, double r, const QColor &colour)
-{
+void dot(QPainter &p, QPointF at, double r, const QColor &colour) {
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawEllipse(at, r, r);
 }
 
-void redCell(QPainter &p, const Cell &cell, const QColor &colour)
-{
+void redCell(QPainter &p, const Cell &cell, const QColor &colour) {
     QRadialGradient g(cell.at, cell.r);
     g.setColorAt(0.0, mix(colour, plasma, 0.6)); // the central pallor of a biconcave disc
     g.setColorAt(0.5, mix(colour, plasma, 0.25));
@@ -45,19 +45,18 @@ void redCell(QPainter &p, const Cell &cell, const QColor &colour)
     p.drawEllipse(cell.at, cell.r, cell.r);
 }
 
-void platelet(Canvas &c, QPointF at, double r, bool halo)
-{
+void platelet(Canvas &c, QPointF at, double r, bool halo) {
     if (halo) // a platelet lying on a red cell sits in a clear halo, out of the cell's plane
         dot(c.p, at, r + 2.5, QColor(250, 236, 236, 210));
     c.p.setBrush(QColor(186, 120, 196, 200));
     c.p.setPen(Qt::NoPen);
     c.p.drawPath(blob(c.rng, at, r, r * 0.85, 0.25, 9));
     for (int i = 0; i < 7; ++i) // granular, never a ring with a chromatin dot
-        dot(c.p, at + QPointF(c.rng.between(-r, r) * 0.6, c.rng.between(-r, r) * 0.6), 0.8, QColor(120, 40, 130));
+        dot(c.p, at + QPointF(c.rng.between(-r, r) * 0.6, c.rng.between(-r, r) * 0.6), 0.8,
+            QColor(120, 40, 130));
 }
 
-void neutrophil(Canvas &c, QPointF at, double r)
-{
+void neutrophil(Canvas &c, QPointF at, double r) {
     dot(c.p, at, r, QColor(226, 204, 226));
     c.p.setBrush(nucleusColour);
     const double turn = c.rng.between(0, 2 * M_PI);
@@ -65,16 +64,14 @@ void neutrophil(Canvas &c, QPointF at, double r)
         c.p.drawPath(blob(c.rng, polar(at, r * 0.45, turn + i * 1.3), r * 0.3, r * 0.22, 0.15, 10, turn + i));
 }
 
-void lymphocyte(Canvas &c, QPointF at, double r)
-{
+void lymphocyte(Canvas &c, QPointF at, double r) {
     dot(c.p, at, r, QColor(150, 170, 225));
     c.p.setBrush(nucleusColour.darker(115));
     c.p.drawPath(blob(c.rng, at + QPointF(1, 0), r * 0.8, r * 0.78, 0.08, 12));
 }
 
 // The background, scattered red cells (none drawn yet) and one white cell.
-std::vector<Cell> thinFilm(Canvas &c, double r, int count)
-{
+std::vector<Cell> thinFilm(Canvas &c, double r, int count) {
     openField(c.p, plasma);
     std::vector<Cell> cells;
     for (QPointF at : scatter(c.rng, count, 2 * r * 0.93, QRectF(40, 0, 400, 360)))
@@ -82,8 +79,7 @@ std::vector<Cell> thinFilm(Canvas &c, double r, int count)
     return cells;
 }
 
-void finishThin(Canvas &c, const std::vector<Cell> &cells, int platelets)
-{
+void finishThin(Canvas &c, const std::vector<Cell> &cells, int platelets) {
     std::vector<QPointF> taken;
     for (const Cell &cell : cells)
         taken.push_back(cell.at);
@@ -92,19 +88,18 @@ void finishThin(Canvas &c, const std::vector<Cell> &cells, int platelets)
     closeField(c.p);
 }
 
-void ring(QPainter &p, QPointF at, double r, double angle, int dots)
-{
+void ring(QPainter &p, QPointF at, double r, double angle, int dots) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(cytoplasm, 1.7));
     p.drawEllipse(at, r, r * 0.9);
     p.setPen(QPen(cytoplasm, 2.6)); // the thicker side opposite the chromatin
-    p.drawArc(QRectF(at.x() - r, at.y() - r * 0.9, 2 * r, 1.8 * r), int((-angle * 180 / M_PI + 140) * 16), 80 * 16);
+    p.drawArc(QRectF(at.x() - r, at.y() - r * 0.9, 2 * r, 1.8 * r), int((-angle * 180 / M_PI + 140) * 16),
+              80 * 16);
     for (int i = 0; i < dots; ++i) // one dot, or the paired "headphone" dots of falciparum
         dot(p, polar(at, r, angle + (dots == 1 ? 0 : (i - 0.5) * 0.9)), 2.3, chromatin);
 }
 
-void applique(QPainter &p, const Cell &cell, double angle)
-{
+void applique(QPainter &p, const Cell &cell, double angle) {
     const double r = cell.r - 2.6; // flattened against the cell's edge
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(cytoplasm, 2.8, Qt::SolidLine, Qt::RoundCap));
@@ -112,20 +107,21 @@ void applique(QPainter &p, const Cell &cell, double angle)
     dot(p, polar(cell.at, r, angle - 0.1), 2.4, chromatin);
 }
 
-void crescent(Canvas &c, QPointF at, double turn, bool female)
-{
+void crescent(Canvas &c, QPointF at, double turn, bool female) {
     const double half = 33, thick = 7.5, bend = 9;
     const double ct = std::cos(turn), st = std::sin(turn);
     const auto place = [&](double x, double y) { return at + QPointF(x * ct - y * st, x * st + y * ct); };
     // The red cell remnant across the concave side ("Laveran's bib").
     c.p.setBrush(Qt::NoBrush);
     c.p.setPen(QPen(QColor(222, 150, 158), 1.4));
-    c.p.drawPath(smoothCurve({place(-half * 0.85, bend + 2), place(0, bend + 13), place(half * 0.85, bend + 2)}));
+    c.p.drawPath(
+        smoothCurve({place(-half * 0.85, bend + 2), place(0, bend + 13), place(half * 0.85, bend + 2)}));
     std::vector<QPointF> outline;
     for (int side : {1, -1})
         for (int i = 0; i <= 20; ++i) {
             const double t = side * (-1 + i / 10.0);
-            const double w = thick * std::sqrt(std::max(0.0, 1 - std::pow(t, 4))) + 1.2; // blunt, rounded ends
+            const double w =
+                thick * std::sqrt(std::max(0.0, 1 - std::pow(t, 4))) + 1.2; // blunt, rounded ends
             outline.push_back(place(half * t, bend * t * t + side * w));
         }
     c.p.setPen(QPen(QColor(40, 50, 120), 0.8));
@@ -138,8 +134,7 @@ void crescent(Canvas &c, QPointF at, double turn, bool female)
 
 } // namespace
 
-void thinNormal(Canvas &c)
-{
+void thinNormal(Canvas &c) {
     const auto cells = thinFilm(c, 22, 60);
     for (const Cell &cell : cells)
         redCell(c.p, cell, redCellColour);
@@ -148,8 +143,7 @@ void thinNormal(Canvas &c)
     finishThin(c, cells, 8);
 }
 
-void thinPlateletsOverRedCells(Canvas &c)
-{
+void thinPlateletsOverRedCells(Canvas &c) {
     const auto cells = thinFilm(c, 22, 60);
     for (const Cell &cell : cells)
         redCell(c.p, cell, redCellColour);
@@ -158,8 +152,7 @@ void thinPlateletsOverRedCells(Canvas &c)
     finishThin(c, cells, 12);
 }
 
-void thinFalciparumRings(Canvas &c)
-{
+void thinFalciparumRings(Canvas &c) {
     const auto cells = thinFilm(c, 22, 62);
     for (const Cell &cell : cells)
         redCell(c.p, cell, redCellColour);
@@ -181,8 +174,7 @@ void thinFalciparumRings(Canvas &c)
     finishThin(c, cells, 6);
 }
 
-void thinFalciparumGametocytes(Canvas &c)
-{
+void thinFalciparumGametocytes(Canvas &c) {
     // Gametocytes near the middle of the field, each in place of a red cell.
     const QPointF wanted[] = {{200, 140}, {290, 230}, {170, 250}};
     const int gametocytes = 2 + c.variant;
@@ -205,13 +197,14 @@ void thinFalciparumGametocytes(Canvas &c)
     finishThin(c, cells, 6);
 }
 
-void thinVivax(Canvas &c)
-{
+void thinVivax(Canvas &c) {
     // Infected cells first, 1.5 times the normal size, then the normal cells around them.
     const auto big = scatter(c.rng, 3, 95, QRectF(130, 90, 220, 180));
     std::vector<Cell> cells;
     for (const Cell &cell : thinFilm(c, 22, 60))
-        if (std::none_of(big.begin(), big.end(), [&](QPointF b) { return std::hypot(b.x() - cell.at.x(), b.y() - cell.at.y()) < 52; }))
+        if (std::none_of(big.begin(), big.end(), [&](QPointF b) {
+                return std::hypot(b.x() - cell.at.x(), b.y() - cell.at.y()) < 52;
+            }))
             cells.push_back(cell);
     for (const Cell &cell : cells)
         redCell(c.p, cell, redCellColour);
@@ -244,8 +237,7 @@ void thinVivax(Canvas &c)
 
 namespace {
 
-std::vector<QPointF> thickFilm(Canvas &c, int whiteCells)
-{
+std::vector<QPointF> thickFilm(Canvas &c, int whiteCells) {
     openField(c.p, QColor(236, 222, 230));
     c.p.setPen(Qt::NoPen);
     for (int i = 0; i < 260; ++i) { // ghosts of the lysed red cells
@@ -260,8 +252,7 @@ std::vector<QPointF> thickFilm(Canvas &c, int whiteCells)
 
 } // namespace
 
-void thickMalaria(Canvas &c)
-{
+void thickMalaria(Canvas &c) {
     const auto wbc = thickFilm(c, 5);
     for (QPointF at : scatter(c.rng, 70 + 20 * c.variant, 14, QRectF(70, 20, 340, 320), wbc)) {
         const double angle = c.rng.between(0, 2 * M_PI);
@@ -277,16 +268,14 @@ void thickMalaria(Canvas &c)
     closeField(c.p);
 }
 
-void thickNegative(Canvas &c)
-{
+void thickNegative(Canvas &c) {
     const auto wbc = thickFilm(c, 6 + c.variant);
     for (QPointF at : scatter(c.rng, 6, 30, QRectF(80, 40, 320, 280), wbc))
         platelet(c, at, 2.4, false);
     closeField(c.p);
 }
 
-void thickNonPathogens(Canvas &c)
-{
+void thickNonPathogens(Canvas &c) {
     const auto wbc = thickFilm(c, 5);
     // Platelet clumps: granular, purple, no blue cytoplasm with a red dot.
     for (QPointF at : scatter(c.rng, 7, 40, QRectF(80, 40, 320, 280), wbc))
@@ -296,7 +285,8 @@ void thickNonPathogens(Canvas &c)
     for (QPointF at : scatter(c.rng, 40, 12, QRectF(60, 20, 360, 320), wbc)) {
         c.p.setPen(Qt::NoPen);
         c.p.setBrush(QColor(30, 24, 60, 220));
-        c.p.drawPath(blob(c.rng, at, c.rng.between(1.2, 4.5), c.rng.between(1, 3), 0.5, 5, c.rng.between(0, 3)));
+        c.p.drawPath(
+            blob(c.rng, at, c.rng.between(1.2, 4.5), c.rng.between(1, 3), 0.5, 5, c.rng.between(0, 3)));
     }
     closeField(c.p);
 }

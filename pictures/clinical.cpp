@@ -12,16 +12,16 @@ namespace zembro::pictures {
 
 namespace {
 
-QColor skinTone(int variant)
-{
+QColor skinTone(int variant) {
     static const QColor tones[] = {QColor(232, 192, 162), QColor(178, 122, 84), QColor(112, 74, 50)};
     return tones[variant % 3];
 }
 
-bool darkSkin(int variant) { return variant % 3 == 2; }
+bool darkSkin(int variant) {
+    return variant % 3 == 2;
+}
 
-void skin(Canvas &c)
-{
+void skin(Canvas &c) {
     const QColor tone = skinTone(c.variant);
     c.p.fillRect(QRectF(0, 0, width, height), tone);
     c.p.setPen(Qt::NoPen);
@@ -36,7 +36,8 @@ void skin(Canvas &c)
     for (int i = 0; i < 26; ++i) { // fine creases in one direction
         const double y = c.rng.between(-20, height + 20);
         c.p.setPen(QPen(withAlpha(tone.darker(118), 50), 0.8));
-        c.p.drawPath(smoothCurve({{-10, y}, {160, y + c.rng.between(-8, 8)}, {320, y + c.rng.between(-8, 8)}, {490, y}}));
+        c.p.drawPath(smoothCurve(
+            {{-10, y}, {160, y + c.rng.between(-8, 8)}, {320, y + c.rng.between(-8, 8)}, {490, y}}));
     }
     QLinearGradient light(0, 0, 0, height); // a little shading, as on a curved limb
     light.setColorAt(0, QColor(255, 255, 255, 30));
@@ -46,8 +47,7 @@ void skin(Canvas &c)
     c.p.drawRect(QRectF(0, 0, width, height));
 }
 
-void raisedSpot(Canvas &c, QPointF at, double rx, double ry, double turn, const QColor &colour)
-{
+void raisedSpot(Canvas &c, QPointF at, double rx, double ry, double turn, const QColor &colour) {
     c.p.setPen(Qt::NoPen);
     c.p.setBrush(colour);
     c.p.drawPath(blob(c.rng, at, rx, ry, 0.3, 10, turn));
@@ -57,10 +57,11 @@ void raisedSpot(Canvas &c, QPointF at, double rx, double ry, double turn, const 
 
 } // namespace
 
-void skinNormal(Canvas &c) { skin(c); }
+void skinNormal(Canvas &c) {
+    skin(c);
+}
 
-void skinMaculopapularRash(Canvas &c)
-{
+void skinMaculopapularRash(Canvas &c) {
     skin(c);
     const QColor red = darkSkin(c.variant) ? QColor(66, 24, 28, 120) : QColor(196, 58, 52, 110);
     // Blotchy macules and papules of uneven size; where they crowd they run together.
@@ -72,8 +73,7 @@ void skinMaculopapularRash(Canvas &c)
     }
 }
 
-void skinConfluentErythema(Canvas &c)
-{
+void skinConfluentErythema(Canvas &c) {
     skin(c);
     // "Islands of white in a sea of red": confluent erythema with round spared patches, and petechiae.
     QPainterPath sea;
@@ -89,8 +89,7 @@ void skinConfluentErythema(Canvas &c)
         c.p.drawEllipse(QPointF(c.rng.between(0, width), c.rng.between(0, height)), 1.3, 1.3);
 }
 
-void skinKaposi(Canvas &c)
-{
+void skinKaposi(Canvas &c) {
     skin(c);
     const QColor violet = darkSkin(c.variant) ? QColor(58, 26, 54, 230) : QColor(128, 48, 112, 220);
     // Oval nodules and plaques, their long axes along the skin lines.
@@ -102,8 +101,7 @@ void skinKaposi(Canvas &c)
     }
 }
 
-void skinEschar(Canvas &c)
-{
+void skinEschar(Canvas &c) {
     skin(c);
     const QPointF at(220 + 40 * c.variant, 170);
     QRadialGradient halo(at, 90);
@@ -124,8 +122,7 @@ void skinEschar(Canvas &c)
 
 namespace {
 
-void eye(Canvas &c, const QColor &sclera)
-{
+void eye(Canvas &c, const QColor &sclera) {
     const QColor tone = skinTone(c.variant);
     c.p.fillRect(QRectF(0, 0, width, height), tone);
     QPainterPath opening;
@@ -143,7 +140,8 @@ void eye(Canvas &c, const QColor &sclera)
     c.p.setPen(QPen(QColor(200, 60, 60, 120), 1.0)); // conjunctival vessels
     for (int i = 0; i < 8; ++i) {
         const double side = i % 2 ? 1 : -1, y = c.rng.between(150, 220);
-        c.p.drawPath(smoothCurve({{240 + side * 175, y}, {240 + side * 140, y + c.rng.between(-12, 12)},
+        c.p.drawPath(smoothCurve({{240 + side * 175, y},
+                                  {240 + side * 140, y + c.rng.between(-12, 12)},
                                   {240 + side * 105, y + c.rng.between(-14, 14)}}));
     }
     QRadialGradient iris(QPointF(240, 175), 62);
@@ -167,8 +165,12 @@ void eye(Canvas &c, const QColor &sclera)
 
 } // namespace
 
-void eyeIcterus(Canvas &c) { eye(c, QColor(234, 206, 96)); }
+void eyeIcterus(Canvas &c) {
+    eye(c, QColor(234, 206, 96));
+}
 
-void eyeNormal(Canvas &c) { eye(c, QColor(246, 244, 238)); }
+void eyeNormal(Canvas &c) {
+    eye(c, QColor(246, 244, 238));
+}
 
 } // namespace zembro::pictures

@@ -13,15 +13,13 @@ const QPointF fieldCentre(width / 2.0, height / 2.0);
 constexpr double fieldRadius = 172;
 
 // Catmull-Rom segment from b to c as a cubic Bezier.
-void catmullRom(QPainterPath &path, QPointF a, QPointF b, QPointF c, QPointF d)
-{
+void catmullRom(QPainterPath &path, QPointF a, QPointF b, QPointF c, QPointF d) {
     path.cubicTo(b + (c - a) / 6.0, c - (d - b) / 6.0, c);
 }
 
 } // namespace
 
-QPainterPath smoothLoop(const std::vector<QPointF> &pts)
-{
+QPainterPath smoothLoop(const std::vector<QPointF> &pts) {
     QPainterPath path;
     const size_t n = pts.size();
     if (n < 3)
@@ -33,8 +31,7 @@ QPainterPath smoothLoop(const std::vector<QPointF> &pts)
     return path;
 }
 
-QPainterPath smoothCurve(const std::vector<QPointF> &pts)
-{
+QPainterPath smoothCurve(const std::vector<QPointF> &pts) {
     QPainterPath path;
     if (pts.size() < 2)
         return path;
@@ -45,8 +42,7 @@ QPainterPath smoothCurve(const std::vector<QPointF> &pts)
     return path;
 }
 
-QPainterPath blob(Rng &rng, QPointF c, double rx, double ry, double wobble, int points, double turn)
-{
+QPainterPath blob(Rng &rng, QPointF c, double rx, double ry, double wobble, int points, double turn) {
     std::vector<QPointF> pts;
     const double ct = std::cos(turn), st = std::sin(turn);
     for (int i = 0; i < points; ++i) {
@@ -59,8 +55,7 @@ QPainterPath blob(Rng &rng, QPointF c, double rx, double ry, double wobble, int 
 }
 
 std::vector<QPointF> scatter(Rng &rng, int n, double minDistance, const QRectF &area,
-                             const std::vector<QPointF> &taken)
-{
+                             const std::vector<QPointF> &taken) {
     std::vector<QPointF> out;
     const double d2 = minDistance * minDistance;
     const auto clear = [&](QPointF p, const std::vector<QPointF> &others) {
@@ -77,8 +72,7 @@ std::vector<QPointF> scatter(Rng &rng, int n, double minDistance, const QRectF &
     return out;
 }
 
-void openField(QPainter &p, const QColor &background)
-{
+void openField(QPainter &p, const QColor &background) {
     p.fillRect(QRectF(0, 0, width, height), QColor(12, 12, 14));
     QPainterPath field;
     field.addEllipse(fieldCentre, fieldRadius, fieldRadius);
@@ -86,8 +80,7 @@ void openField(QPainter &p, const QColor &background)
     p.fillRect(QRectF(0, 0, width, height), background);
 }
 
-void closeField(QPainter &p)
-{
+void closeField(QPainter &p) {
     QRadialGradient edge(fieldCentre, fieldRadius);
     edge.setColorAt(0.0, QColor(0, 0, 0, 0));
     edge.setColorAt(0.82, QColor(0, 0, 0, 0));
@@ -98,8 +91,7 @@ void closeField(QPainter &p)
     p.setClipping(false);
 }
 
-void specks(Canvas &c, const QColor &color, int count, double maxRadius)
-{
+void specks(Canvas &c, const QColor &color, int count, double maxRadius) {
     c.p.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i) {
         QColor k = color;
@@ -110,20 +102,20 @@ void specks(Canvas &c, const QColor &color, int count, double maxRadius)
     }
 }
 
-QColor mix(const QColor &a, const QColor &b, double t)
-{
+QColor mix(const QColor &a, const QColor &b, double t) {
     const auto m = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
-    return QColor(m(a.red(), b.red()), m(a.green(), b.green()), m(a.blue(), b.blue()), m(a.alpha(), b.alpha()));
+    return QColor(m(a.red(), b.red()), m(a.green(), b.green()), m(a.blue(), b.blue()),
+                  m(a.alpha(), b.alpha()));
 }
 
-QColor jitter(Rng &rng, const QColor &color, int amount)
-{
-    const auto j = [&](int v) { return std::clamp(v + static_cast<int>(rng.between(-amount, amount)), 0, 255); };
+QColor jitter(Rng &rng, const QColor &color, int amount) {
+    const auto j = [&](int v) {
+        return std::clamp(v + static_cast<int>(rng.between(-amount, amount)), 0, 255);
+    };
     return QColor(j(color.red()), j(color.green()), j(color.blue()), color.alpha());
 }
 
-QColor withAlpha(QColor color, int alpha)
-{
+QColor withAlpha(QColor color, int alpha) {
     color.setAlpha(alpha);
     return color;
 }

@@ -14,16 +14,15 @@ namespace {
 const QPointF centre(width / 2.0, height / 2.0);
 
 struct Worm {
-    double length;     // pixels
-    double thickness;  // body width
+    double length;    // pixels
+    double thickness; // body width
     bool sheathed;
-    bool kinky;        // stiff secondary kinks (Loa) instead of graceful curves
-    double nucleiEnd;  // fraction of the length the nuclei reach (1 = to the tip)
+    bool kinky;       // stiff secondary kinks (Loa) instead of graceful curves
+    double nucleiEnd; // fraction of the length the nuclei reach (1 = to the tip)
     bool bluntTail;
 };
 
-void filter(Canvas &c)
-{
+void filter(Canvas &c) {
     openField(c.p, QColor(228, 226, 234));
     c.p.setPen(Qt::NoPen);
     c.p.setBrush(QColor(196, 194, 208));
@@ -31,8 +30,7 @@ void filter(Canvas &c)
         c.p.drawEllipse(QPointF(c.rng.between(0, width), c.rng.between(0, height)), 1.1, 1.1);
 }
 
-void whiteCells(Canvas &c, int count)
-{
+void whiteCells(Canvas &c, int count) {
     for (QPointF at : scatter(c.rng, count, 40, QRectF(80, 40, 320, 280))) {
         c.p.setPen(Qt::NoPen);
         c.p.setBrush(QColor(200, 184, 222));
@@ -43,8 +41,7 @@ void whiteCells(Canvas &c, int count)
 }
 
 // The centre line, kept inside the field of view.
-std::vector<QPointF> centreLine(Rng &rng, QPointF start, double heading, const Worm &w)
-{
+std::vector<QPointF> centreLine(Rng &rng, QPointF start, double heading, const Worm &w) {
     std::vector<QPointF> pts{start};
     double curvature = 0, sinceKink = 0;
     const double step = 2.0;
@@ -70,20 +67,20 @@ std::vector<QPointF> centreLine(Rng &rng, QPointF start, double heading, const W
     return pts;
 }
 
-QPointF normalAt(const std::vector<QPointF> &pts, size_t i)
-{
+QPointF normalAt(const std::vector<QPointF> &pts, size_t i) {
     const QPointF d = pts[std::min(i + 1, pts.size() - 1)] - pts[i == 0 ? 0 : i - 1];
     const double n = std::max(1e-9, std::hypot(d.x(), d.y()));
     return QPointF(-d.y() / n, d.x() / n);
 }
 
-void microfilaria(Canvas &c, QPointF start, double heading, const Worm &w)
-{
+void microfilaria(Canvas &c, QPointF start, double heading, const Worm &w) {
     const auto line = centreLine(c.rng, start, heading, w);
     const size_t n = line.size();
     const auto halfWidth = [&](double s) {
         const double head = std::min(1.0, 0.55 + s * 18);
-        const double tail = s < 0.8 ? 1.0 : w.bluntTail ? 1.0 - (s - 0.8) * 2.2 : 1.0 - std::pow((s - 0.8) / 0.2, 0.8) * 0.92;
+        const double tail = s < 0.8       ? 1.0
+                            : w.bluntTail ? 1.0 - (s - 0.8) * 2.2
+                                          : 1.0 - std::pow((s - 0.8) / 0.2, 0.8) * 0.92;
         return w.thickness / 2 * head * tail;
     };
     if (w.sheathed) { // a pale envelope, wider than the body and longer at both ends
@@ -91,7 +88,8 @@ void microfilaria(Canvas &c, QPointF start, double heading, const Worm &w)
         c.p.setBrush(Qt::NoBrush);
         c.p.setPen(QPen(QColor(214, 196, 226), w.thickness + 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         c.p.drawPath(sheath);
-        c.p.setPen(QPen(QColor(236, 228, 240), w.thickness + 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        c.p.setPen(
+            QPen(QColor(236, 228, 240), w.thickness + 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         c.p.drawPath(sheath);
     }
     std::vector<QPointF> outline;
@@ -120,8 +118,7 @@ void microfilaria(Canvas &c, QPointF start, double heading, const Worm &w)
 
 } // namespace
 
-void knottBancrofti(Canvas &c)
-{
+void knottBancrofti(Canvas &c) {
     filter(c);
     whiteCells(c, 3);
     const Worm w{280, 10, true, false, 0.9, false};
@@ -131,8 +128,7 @@ void knottBancrofti(Canvas &c)
     closeField(c.p);
 }
 
-void knottLoa(Canvas &c)
-{
+void knottLoa(Canvas &c) {
     filter(c);
     whiteCells(c, 3);
     const Worm w{260, 9.5, true, true, 1.0, false};
@@ -140,8 +136,7 @@ void knottLoa(Canvas &c)
     closeField(c.p);
 }
 
-void knottPerstans(Canvas &c)
-{
+void knottPerstans(Canvas &c) {
     filter(c);
     whiteCells(c, 3);
     const Worm w{170, 5.5, false, false, 1.0, true};
@@ -150,8 +145,7 @@ void knottPerstans(Canvas &c)
     closeField(c.p);
 }
 
-void knottNegative(Canvas &c)
-{
+void knottNegative(Canvas &c) {
     filter(c);
     whiteCells(c, 6 + c.variant * 2);
     c.p.setBrush(Qt::NoBrush);

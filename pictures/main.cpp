@@ -19,8 +19,7 @@ const char *const usage =
 const char *const marker = ".zembro-pictures";
 
 // A fixed seed per picture, from its path (FNV-1a), so adding a picture changes no other.
-std::uint32_t seedOf(const QString &path)
-{
+std::uint32_t seedOf(const QString &path) {
     std::uint32_t hash = 2166136261u;
     for (const char byte : path.toUtf8()) {
         hash ^= static_cast<unsigned char>(byte);
@@ -29,8 +28,7 @@ std::uint32_t seedOf(const QString &path)
     return hash;
 }
 
-QImage paint(const zembro::pictures::Picture &picture)
-{
+QImage paint(const zembro::pictures::Picture &picture) {
     QImage image(zembro::pictures::width, zembro::pictures::height, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
@@ -41,8 +39,7 @@ QImage paint(const zembro::pictures::Picture &picture)
     return image;
 }
 
-QImage contactSheet(const std::vector<QImage> &images, const QStringList &names)
-{
+QImage contactSheet(const std::vector<QImage> &images, const QStringList &names) {
     const int columns = 6, w = 240, h = 180, label = 30;
     const int rows = (static_cast<int>(images.size()) + columns - 1) / columns;
     QImage sheet(columns * w, rows * (h + label), QImage::Format_RGB32);
@@ -62,8 +59,7 @@ QImage contactSheet(const std::vector<QImage> &images, const QStringList &names)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // Painting needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

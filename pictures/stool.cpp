@@ -13,16 +13,14 @@ namespace {
 const QColor faecalBackground(232, 214, 168);
 const QColor shellBrown(150, 102, 42);
 
-void cell(QPainter &p, QPointF at, double r, const QColor &fill, const QColor &edge, double pen = 1.0)
-{
+void cell(QPainter &p, QPointF at, double r, const QColor &fill, const QColor &edge, double pen = 1.0) {
     p.setPen(QPen(edge, pen));
     p.setBrush(fill);
     p.drawEllipse(at, r, r);
 }
 
 // A nucleus of an amoeba: a ring of peripheral chromatin and a karyosome.
-void amoebaNucleus(Canvas &c, QPointF at, double r, bool coarse)
-{
+void amoebaNucleus(Canvas &c, QPointF at, double r, bool coarse) {
     c.p.setPen(QPen(QColor(70, 60, 40), coarse ? 1.6 : 1.0));
     c.p.setBrush(QColor(236, 230, 210));
     coarse ? c.p.drawPath(blob(c.rng, at, r, r, 0.12, 9)) : (void)c.p.drawEllipse(at, r, r);
@@ -32,15 +30,13 @@ void amoebaNucleus(Canvas &c, QPointF at, double r, bool coarse)
 
 } // namespace
 
-void stoolMansoni(Canvas &c)
-{
+void stoolMansoni(Canvas &c) {
     wetMount(c, faecalBackground);
     schistosomeEgg(c, QPointF(240, 175), c.rng.between(-0.5, 0.5) + c.variant * 0.4, false);
     closeField(c.p);
 }
 
-void stoolHistolytica(Canvas &c)
-{
+void stoolHistolytica(Canvas &c) {
     wetMount(c, faecalBackground);
     const QColor rbc(222, 120, 70);
     for (QPointF at : scatter(c.rng, 14, 24, QRectF(70, 30, 340, 300))) // blood in the stool
@@ -52,24 +48,26 @@ void stoolHistolytica(Canvas &c)
         // Clear hyaline ectoplasm all round, pushed out into a broad pseudopod.
         c.p.setPen(QPen(QColor(140, 140, 120), 1.2));
         c.p.setBrush(QColor(246, 244, 232));
-        c.p.drawPath(blob(c.rng, at, 58, 46, 0.15, 12, turn).united(blob(c.rng, at + ahead * 52, 30, 24, 0.2, 10, turn)));
+        c.p.drawPath(blob(c.rng, at, 58, 46, 0.15, 12, turn)
+                         .united(blob(c.rng, at + ahead * 52, 30, 24, 0.2, 10, turn)));
         // Granular endoplasm with one nucleus and the ingested red cells.
         c.p.setPen(Qt::NoPen);
         c.p.setBrush(QColor(208, 204, 184));
         c.p.drawPath(blob(c.rng, at - ahead * 6, 47, 37, 0.18, 12, turn));
         for (int i = 0; i < 70; ++i)
-            cell(c.p, at - ahead * 6 + QPointF(c.rng.between(-34, 34), c.rng.between(-26, 26)), 0.8, QColor(150, 146, 120),
-                 QColor(150, 146, 120));
+            cell(c.p, at - ahead * 6 + QPointF(c.rng.between(-34, 34), c.rng.between(-26, 26)), 0.8,
+                 QColor(150, 146, 120), QColor(150, 146, 120));
         amoebaNucleus(c, at - ahead * 22 + QPointF(-ahead.y(), ahead.x()) * 10, 11, false);
         for (int i = 0; i < 5; ++i) // ingested red cells: the mark of the invasive amoeba
-            cell(c.p, at + ahead * 4 + QPointF(20 * std::cos(i * 1.25), 16 * std::sin(i * 1.25)) - QPointF(-ahead.y(), ahead.x()) * 6,
+            cell(c.p,
+                 at + ahead * 4 + QPointF(20 * std::cos(i * 1.25), 16 * std::sin(i * 1.25)) -
+                     QPointF(-ahead.y(), ahead.x()) * 6,
                  5.6, rbc, rbc.darker(140));
     }
     closeField(c.p);
 }
 
-void stoolHookworm(Canvas &c)
-{
+void stoolHookworm(Canvas &c) {
     wetMount(c, faecalBackground);
     for (int k = 0; k < 1 + c.variant; ++k) {
         const QPointF at(220 + 90 * k, 170 + 60 * k - 30 * c.variant);
@@ -93,8 +91,7 @@ void stoolHookworm(Canvas &c)
     closeField(c.p);
 }
 
-void stoolAscaris(Canvas &c)
-{
+void stoolAscaris(Canvas &c) {
     wetMount(c, faecalBackground);
     for (int k = 0; k < 1 + c.variant; ++k) {
         const QPointF at(225 + 100 * k, 175 + 50 * k - 25 * c.variant);
@@ -119,8 +116,7 @@ void stoolAscaris(Canvas &c)
     closeField(c.p);
 }
 
-void stoolGiardia(Canvas &c)
-{
+void stoolGiardia(Canvas &c) {
     wetMount(c, faecalBackground);
     const QPointF places[] = {{170, 130}, {310, 140}, {230, 250}, {340, 250}};
     for (int k = 0; k < 3 + c.variant; ++k) {
@@ -135,7 +131,8 @@ void stoolGiardia(Canvas &c)
         c.p.setPen(QPen(QColor(120, 120, 100), 0.8));
         c.p.setBrush(QColor(222, 220, 196));
         c.p.drawEllipse(QPointF(0, 0), 31, 20);
-        for (QPointF n : {QPointF(-18, -8), QPointF(-18, 8), QPointF(-6, -9), QPointF(-6, 9)}) // four nuclei at one end
+        for (QPointF n :
+             {QPointF(-18, -8), QPointF(-18, 8), QPointF(-6, -9), QPointF(-6, 9)}) // four nuclei at one end
             amoebaNucleus(c, n, 4.5, false);
         c.p.setBrush(Qt::NoBrush);
         c.p.setPen(QPen(QColor(80, 76, 60), 1.2)); // axonemes and the comma-shaped median bodies
@@ -149,23 +146,23 @@ void stoolGiardia(Canvas &c)
     closeField(c.p);
 }
 
-void stoolEntamoebaColi(Canvas &c)
-{
+void stoolEntamoebaColi(Canvas &c) {
     wetMount(c, faecalBackground);
     const QPointF single[] = {{240, 180}}, pair[] = {{180, 150}, {310, 220}};
-    for (QPointF at : c.variant == 0 ? std::vector<QPointF>(single, single + 1) : std::vector<QPointF>(pair, pair + 2)) {
+    for (QPointF at :
+         c.variant == 0 ? std::vector<QPointF>(single, single + 1) : std::vector<QPointF>(pair, pair + 2)) {
         cell(c.p, at, 58, QColor(238, 234, 212), QColor(90, 86, 64), 2.2);
         for (int i = 0; i < 8; ++i) { // eight nuclei: more than the four of E. histolytica
             const bool outer = i < 5;
             const double a = 2 * M_PI * (outer ? i : i - 5) / (outer ? 5 : 3) + (outer ? 0 : 0.6);
-            amoebaNucleus(c, at + QPointF((outer ? 36 : 15) * std::cos(a), (outer ? 36 : 15) * std::sin(a)), 8, true);
+            amoebaNucleus(c, at + QPointF((outer ? 36 : 15) * std::cos(a), (outer ? 36 : 15) * std::sin(a)),
+                          8, true);
         }
     }
     closeField(c.p);
 }
 
-void stoolPollen(Canvas &c)
-{
+void stoolPollen(Canvas &c) {
     wetMount(c, faecalBackground);
     const QPointF at(240, 175);
     c.p.setPen(QPen(QColor(140, 110, 40), 1.0));
@@ -186,8 +183,7 @@ void stoolPollen(Canvas &c)
     closeField(c.p);
 }
 
-void stoolPlantCells(Canvas &c)
-{
+void stoolPlantCells(Canvas &c) {
     wetMount(c, faecalBackground);
     // Thick-walled polygonal vegetable cells in a sheet, and a spiral vessel: food remnants.
     const QPointF origin(130 + 20 * c.variant, 110);
@@ -205,8 +201,7 @@ void stoolPlantCells(Canvas &c)
     closeField(c.p);
 }
 
-void stoolYeast(Canvas &c)
-{
+void stoolYeast(Canvas &c) {
     wetMount(c, faecalBackground);
     for (QPointF at : scatter(c.rng, 26, 18, QRectF(110, 70, 260, 220))) {
         const double turn = c.rng.between(0, 2 * M_PI);

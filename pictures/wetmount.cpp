@@ -1,26 +1,24 @@
 // Wet mounts shared by stool and urine, the schistosome egg, urine sediment and a
 // Ziehl-Neelsen sputum smear (red acid-fast rods against blue, or only blue).
-#include "pictures/painters.h"
 #include "pictures/wetmount.h"
+#include "pictures/painters.h"
 
 #include <cmath>
 
 namespace zembro::pictures {
 
-void wetMount(Canvas &c, const QColor &background)
-{
+void wetMount(Canvas &c, const QColor &background) {
     openField(c.p, background);
     c.p.setPen(Qt::NoPen);
     for (int i = 0; i < 40; ++i) { // amorphous debris
         c.p.setBrush(jitter(c.rng, background.darker(125), 12));
-        c.p.drawPath(blob(c.rng, QPointF(c.rng.between(0, width), c.rng.between(0, height)), c.rng.between(2, 9),
-                          c.rng.between(2, 7), 0.5, 7, c.rng.between(0, 3)));
+        c.p.drawPath(blob(c.rng, QPointF(c.rng.between(0, width), c.rng.between(0, height)),
+                          c.rng.between(2, 9), c.rng.between(2, 7), 0.5, 7, c.rng.between(0, 3)));
     }
     specks(c, background.darker(160), 250, 1.2);
 }
 
-void schistosomeEgg(Canvas &c, QPointF at, double turn, bool terminalSpine)
-{
+void schistosomeEgg(Canvas &c, QPointF at, double turn, bool terminalSpine) {
     const double half = 92, halfHeight = 36;
     c.p.save();
     c.p.translate(at);
@@ -53,7 +51,8 @@ void schistosomeEgg(Canvas &c, QPointF at, double turn, bool terminalSpine)
     c.p.drawEllipse(larva);
     for (int i = 0; i < 70; ++i) {
         const double a = 2 * M_PI * i / 70;
-        const QPointF edge(larva.center().x() + larva.width() / 2 * std::cos(a), larva.height() / 2 * std::sin(a));
+        const QPointF edge(larva.center().x() + larva.width() / 2 * std::cos(a),
+                           larva.height() / 2 * std::sin(a));
         c.p.drawLine(edge, edge + (edge - larva.center()) * 0.05);
     }
     c.p.setBrush(QColor(200, 180, 132));
@@ -68,8 +67,7 @@ namespace {
 
 const QColor urineBackground(238, 238, 228);
 
-void urineSediment(Canvas &c, int epithelial, int redCells)
-{
+void urineSediment(Canvas &c, int epithelial, int redCells) {
     wetMount(c, urineBackground);
     for (QPointF at : scatter(c.rng, epithelial, 90, QRectF(70, 40, 340, 280))) {
         c.p.setPen(QPen(QColor(150, 150, 140), 1.0)); // flat squamous cells with a small nucleus
@@ -86,15 +84,13 @@ void urineSediment(Canvas &c, int epithelial, int redCells)
 
 } // namespace
 
-void urineHaematobium(Canvas &c)
-{
+void urineHaematobium(Canvas &c) {
     urineSediment(c, 2, 25); // haematuria beside the egg
     schistosomeEgg(c, QPointF(240, 180), c.rng.between(-0.6, 0.6) + c.variant * 1.2, true);
     closeField(c.p);
 }
 
-void urineNegative(Canvas &c)
-{
+void urineNegative(Canvas &c) {
     urineSediment(c, 3 + c.variant, 3);
     c.p.setPen(QPen(QColor(120, 120, 110), 1.0));
     c.p.setBrush(QColor(246, 246, 240));
@@ -109,13 +105,13 @@ void urineNegative(Canvas &c)
 
 namespace {
 
-void sputumSmear(Canvas &c)
-{
+void sputumSmear(Canvas &c) {
     openField(c.p, QColor(206, 218, 238));
     c.p.setPen(Qt::NoPen);
     for (int i = 0; i < 14; ++i) { // mucus
         c.p.setBrush(QColor(150, 176, 224, 60));
-        c.p.drawPath(blob(c.rng, QPointF(c.rng.between(60, 420), c.rng.between(30, 330)), 50, 16, 0.4, 9, c.rng.between(0, 3)));
+        c.p.drawPath(blob(c.rng, QPointF(c.rng.between(60, 420), c.rng.between(30, 330)), 50, 16, 0.4, 9,
+                          c.rng.between(0, 3)));
     }
     for (QPointF at : scatter(c.rng, 12, 36, QRectF(70, 40, 340, 280))) { // pus cells, counterstained blue
         c.p.setBrush(QColor(170, 190, 230));
@@ -126,8 +122,7 @@ void sputumSmear(Canvas &c)
     }
 }
 
-void rods(Canvas &c, int count, const QColor &colour, QRectF area, bool beaded)
-{
+void rods(Canvas &c, int count, const QColor &colour, QRectF area, bool beaded) {
     for (int i = 0; i < count; ++i) {
         const QPointF at(c.rng.between(area.left(), area.right()), c.rng.between(area.top(), area.bottom()));
         const double a = c.rng.between(0, M_PI), len = c.rng.between(7, 11);
@@ -143,8 +138,7 @@ void rods(Canvas &c, int count, const QColor &colour, QRectF area, bool beaded)
 
 } // namespace
 
-void sputumAcidFast(Canvas &c)
-{
+void sputumAcidFast(Canvas &c) {
     sputumSmear(c);
     const QColor fuchsin(210, 20, 80);
     rods(c, 18, fuchsin, QRectF(110, 80, 260, 200), true);
@@ -153,8 +147,7 @@ void sputumAcidFast(Canvas &c)
     closeField(c.p);
 }
 
-void sputumNegative(Canvas &c)
-{
+void sputumNegative(Canvas &c) {
     sputumSmear(c);
     rods(c, 14, QColor(40, 60, 150), QRectF(110, 80, 260, 200), false); // other bacteria take the blue
     closeField(c.p);

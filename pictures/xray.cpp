@@ -23,22 +23,23 @@ struct Body {
     double heartLeft;
     bool breasts;
     bool thymus;
-    double ribDrop;    // a child's ribs run more horizontally
+    double ribDrop; // a child's ribs run more horizontally
 };
 
-Body bodyOf(Patient patient)
-{
+Body bodyOf(Patient patient) {
     switch (patient) {
-    case Patient::Man: return {240, 172, 44, 300, 44, 104, false, false, 30};
-    case Patient::Woman: return {240, 160, 48, 296, 40, 98, true, false, 28};
-    case Patient::Child: return {240, 142, 58, 290, 50, 106, false, true, 12};
+    case Patient::Man:
+        return {240, 172, 44, 300, 44, 104, false, false, 30};
+    case Patient::Woman:
+        return {240, 160, 48, 296, 40, 98, true, false, 28};
+    case Patient::Child:
+        return {240, 142, 58, 290, 50, 106, false, true, 12};
     }
     return {};
 }
 
 // The right lung (picture left) for side -1, the left lung for side +1.
-QPainterPath lung(const Body &b, int side)
-{
+QPainterPath lung(const Body &b, int side) {
     const double s = side, dome = side < 0 ? 50 : 42;
     return smoothLoop({{b.cx + s * 30, b.top + 10},
                        {b.cx + s * 62, b.top - 2},
@@ -52,8 +53,7 @@ QPainterPath lung(const Body &b, int side)
                        {b.cx + s * 24, b.top + 120}});
 }
 
-QPainterPath heart(const Body &b)
-{
+QPainterPath heart(const Body &b) {
     return smoothLoop({{b.cx - 16, b.base - 116},
                        {b.cx - b.heartRight, b.base - 74},
                        {b.cx - b.heartRight + 2, b.base - 36},
@@ -65,15 +65,20 @@ QPainterPath heart(const Body &b)
                        {b.cx + 22, b.base - 124}});
 }
 
-QPainterPath chestWall(const Body &b)
-{
-    return smoothLoop({{b.cx - 36, -10}, {b.cx - 42, 26}, {b.cx - b.half - 46, 50}, {b.cx - b.half - 24, 200},
-                       {b.cx - b.half - 30, 380}, {b.cx + b.half + 30, 380}, {b.cx + b.half + 24, 200},
-                       {b.cx + b.half + 46, 50}, {b.cx + 42, 26}, {b.cx + 36, -10}});
+QPainterPath chestWall(const Body &b) {
+    return smoothLoop({{b.cx - 36, -10},
+                       {b.cx - 42, 26},
+                       {b.cx - b.half - 46, 50},
+                       {b.cx - b.half - 24, 200},
+                       {b.cx - b.half - 30, 380},
+                       {b.cx + b.half + 30, 380},
+                       {b.cx + b.half + 24, 200},
+                       {b.cx + b.half + 46, 50},
+                       {b.cx + 42, 26},
+                       {b.cx + 36, -10}});
 }
 
-void vessels(Canvas &c, QPointF from, double direction, double length, double thickness, int depth)
-{
+void vessels(Canvas &c, QPointF from, double direction, double length, double thickness, int depth) {
     if (depth == 0)
         return;
     const QPointF to = from + QPointF(length * std::cos(direction), length * std::sin(direction));
@@ -83,15 +88,15 @@ void vessels(Canvas &c, QPointF from, double direction, double length, double th
         vessels(c, to, direction + k * c.rng.between(0.2, 0.5), length * 0.68, thickness * 0.68, depth - 1);
 }
 
-void ribs(Canvas &c, const Body &b)
-{
+void ribs(Canvas &c, const Body &b) {
     c.p.setBrush(Qt::NoBrush);
     for (int side : {-1, 1}) {
         const double s = side;
         for (int i = 0; i < 10; ++i) {
             const double y = b.top - 8 + i * (b.base - b.top) / 10.0;
             c.p.setPen(QPen(QColor(255, 255, 255, 44), 7, Qt::SolidLine, Qt::RoundCap)); // posterior rib
-            c.p.drawPath(smoothCurve({{b.cx + s * 18, y}, {b.cx + s * b.half * 0.45, y - 12},
+            c.p.drawPath(smoothCurve({{b.cx + s * 18, y},
+                                      {b.cx + s * b.half * 0.45, y - 12},
                                       {b.cx + s * b.half * 0.85, y + b.ribDrop * 0.5},
                                       {b.cx + s * (b.half + 4), y + b.ribDrop + 14}}));
             c.p.setPen(QPen(QColor(255, 255, 255, 22), 6, Qt::SolidLine, Qt::RoundCap)); // anterior rib
@@ -100,19 +105,21 @@ void ribs(Canvas &c, const Body &b)
                                       {b.cx + s * b.half * 0.45, y + b.ribDrop + 62}}));
         }
         c.p.setPen(QPen(QColor(255, 255, 255, 90), 9, Qt::SolidLine, Qt::RoundCap)); // clavicle
-        c.p.drawPath(smoothCurve({{b.cx + s * 24, b.top + 16}, {b.cx + s * 60, b.top + 12},
-                                  {b.cx + s * 110, b.top - 2}, {b.cx + s * (b.half + 10), b.top - 12}}));
+        c.p.drawPath(smoothCurve({{b.cx + s * 24, b.top + 16},
+                                  {b.cx + s * 60, b.top + 12},
+                                  {b.cx + s * 110, b.top - 2},
+                                  {b.cx + s * (b.half + 10), b.top - 12}}));
     }
 }
 
-void mediastinum(Canvas &c, const Body &b)
-{
+void mediastinum(Canvas &c, const Body &b) {
     c.p.setPen(Qt::NoPen);
     c.p.setBrush(QColor(190, 190, 190));
     c.p.drawRect(QRectF(b.cx - 26, -10, 52, b.base - 100));
     c.p.drawEllipse(QPointF(b.cx + 34, b.top + 78), 16, 14); // aortic knob
-    if (b.thymus) // the "sail" of a child's thymus
-        c.p.drawPath(smoothLoop({{b.cx - 20, b.top + 40}, {b.cx - 74, b.top + 112}, {b.cx - 22, b.top + 124}}));
+    if (b.thymus)                                            // the "sail" of a child's thymus
+        c.p.drawPath(
+            smoothLoop({{b.cx - 20, b.top + 40}, {b.cx - 74, b.top + 112}, {b.cx - 22, b.top + 124}}));
     c.p.drawPath(heart(b));
     c.p.setBrush(QColor(60, 60, 62)); // trachea and main bronchi, full of air
     c.p.drawRect(QRectF(b.cx - 7, -10, 14, b.top + 76));
@@ -125,8 +132,7 @@ void mediastinum(Canvas &c, const Body &b)
         c.p.drawRoundedRect(QRectF(b.cx - 17, y, 34, 20), 4, 4);
 }
 
-void consolidation(Canvas &c, const Body &b, const QPainterPath &right)
-{
+void consolidation(Canvas &c, const Body &b, const QPainterPath &right) {
     const double fissure = b.top + (b.base - b.top) * 0.45; // sharp lower edge: the horizontal fissure
     QPainterPath upper;
     upper.addRect(QRectF(0, -10, b.cx, fissure + 10));
@@ -148,15 +154,15 @@ void consolidation(Canvas &c, const Body &b, const QPainterPath &right)
     c.p.restore();
 }
 
-void cavity(Canvas &c, const Body &b, const QPainterPath &lungPath, int side)
-{
+void cavity(Canvas &c, const Body &b, const QPainterPath &lungPath, int side) {
     const QPointF at(b.cx + side * b.half * 0.5, b.top + 56);
     c.p.save();
     c.p.setClipPath(lungPath);
     c.p.setPen(Qt::NoPen);
     for (int i = 0; i < 16; ++i) { // patchy infiltrates round the cavity
         c.p.setBrush(QColor(220, 220, 220, 70));
-        c.p.drawPath(blob(c.rng, at + QPointF(c.rng.between(-50, 50), c.rng.between(-30, 45)), 14, 10, 0.4, 8));
+        c.p.drawPath(
+            blob(c.rng, at + QPointF(c.rng.between(-50, 50), c.rng.between(-30, 45)), 14, 10, 0.4, 8));
     }
     c.p.setPen(QPen(QColor(220, 220, 220, 120), 2.5)); // fibrotic streaks towards the hilum
     for (int i = 0; i < 4; ++i)
@@ -169,10 +175,11 @@ void cavity(Canvas &c, const Body &b, const QPainterPath &lungPath, int side)
     c.p.restore();
 }
 
-void effusion(Canvas &c, const Body &b, const QPainterPath &right)
-{
-    QPainterPath fluid = smoothCurve({{b.cx - b.half - 30, b.base - 130}, {b.cx - b.half * 0.8, b.base - 78},
-                                      {b.cx - b.half * 0.4, b.base - 60}, {b.cx - 10, b.base - 56}});
+void effusion(Canvas &c, const Body &b, const QPainterPath &right) {
+    QPainterPath fluid = smoothCurve({{b.cx - b.half - 30, b.base - 130},
+                                      {b.cx - b.half * 0.8, b.base - 78},
+                                      {b.cx - b.half * 0.4, b.base - 60},
+                                      {b.cx - 10, b.base - 56}});
     fluid.lineTo(b.cx - 10, 380);
     fluid.lineTo(b.cx - b.half - 30, 380);
     fluid.closeSubpath();
@@ -182,8 +189,7 @@ void effusion(Canvas &c, const Body &b, const QPainterPath &right)
 }
 
 // A radiograph has no hard edges: three passes of a box blur.
-void soften(QImage &image, int radius)
-{
+void soften(QImage &image, int radius) {
     for (int pass = 0; pass < 3; ++pass)
         for (int vertical = 0; vertical < 2; ++vertical) {
             const QImage source = image.copy();
@@ -205,8 +211,7 @@ void soften(QImage &image, int radius)
 
 } // namespace
 
-void chestFilm(Canvas &c, Patient patient, ChestFinding finding)
-{
+void chestFilm(Canvas &c, Patient patient, ChestFinding finding) {
     const Body b = bodyOf(patient);
     QImage film(width, height, QImage::Format_RGB32);
     film.fill(QColor(8, 8, 10));
@@ -230,8 +235,8 @@ void chestFilm(Canvas &c, Patient patient, ChestFinding finding)
             fp.setBrush(QColor(255, 255, 255, 40)); // hilar shadows
             fp.drawEllipse(QPointF(b.cx + side * 44, b.top + 118), 18, 26);
             for (int k = 0; k < 4; ++k)
-                vessels(f, QPointF(b.cx + side * 44, b.top + 118), side > 0 ? -1.0 + k * 0.62 : M_PI + 1.0 - k * 0.62,
-                        34, 4.0, 4);
+                vessels(f, QPointF(b.cx + side * 44, b.top + 118),
+                        side > 0 ? -1.0 + k * 0.62 : M_PI + 1.0 - k * 0.62, 34, 4.0, 4);
         }
         fp.restore();
         if (finding == ChestFinding::LobarConsolidation)

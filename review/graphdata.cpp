@@ -15,17 +15,16 @@ constexpr int valueDecimals = 15;
 
 using kb::N;
 
-QString value(const kb::Statement &row, int column)
-{
-    return row.isNull(column) ? QStringLiteral("NULL") : kb::fixed(row.columnDouble(column), valueDecimals, 0);
+QString value(const kb::Statement &row, int column) {
+    return row.isNull(column) ? QStringLiteral("NULL")
+                              : kb::fixed(row.columnDouble(column), valueDecimals, 0);
 }
 
 } // namespace
 
 GraphData::GraphData(kb::DataModule &dm) : m_dm(dm) {}
 
-void GraphData::setup(const QString &priorLabel)
-{
+void GraphData::setup(const QString &priorLabel) {
     const int n = m_dm.get_integer(QStringLiteral("select count( * ) from sintomis"));
     const QString current = QStringLiteral("PRO") + N(n + 1);
 
@@ -51,8 +50,9 @@ void GraphData::setup(const QString &priorLabel)
 
     // The at most six leading diagnoses above -3 (about 0.1 %); inserted once the query is done.
     QStringList inserts;
-    m_dm.forEachRow(QStringLiteral("SELECT NRZ,") + columnList + QStringLiteral(" FROM probabilita where ") + current +
-                        QStringLiteral(" >-3  order by ") + current + QStringLiteral(" desc LIMIT 6"),
+    m_dm.forEachRow(QStringLiteral("SELECT NRZ,") + columnList + QStringLiteral(" FROM probabilita where ") +
+                        current + QStringLiteral(" >-3  order by ") + current +
+                        QStringLiteral(" desc LIMIT 6"),
                     [&](const kb::Statement &row) {
                         QString values = N(row.columnInt(0));
                         for (int c = 1; c < row.columnCount(); ++c)
@@ -66,7 +66,8 @@ void GraphData::setup(const QString &priorLabel)
 
     if (m_dm.TableExists(QStringLiteral("MYSINTOMIS")))
         m_dm.runsql(QStringLiteral("DROP TABLE MYSINTOMIS"));
-    create = QStringLiteral("CREATE TABLE mysintomis (PR VARCHAR(50), numero INTEGER, nrs INTEGER,nrs_nm VARCHAR(50)");
+    create = QStringLiteral(
+        "CREATE TABLE mysintomis (PR VARCHAR(50), numero INTEGER, nrs INTEGER,nrs_nm VARCHAR(50)");
     for (int j = 1; j <= m; ++j)
         create += QStringLiteral(" ,diagnr") + N(j) + QStringLiteral(" DOUBLE PRECISION ");
     m_dm.runsql(create + QStringLiteral(")"));
@@ -74,18 +75,20 @@ void GraphData::setup(const QString &priorLabel)
     if (withPrior) {
         QString label = priorLabel;
         label.replace(QLatin1Char(','), QLatin1Char('.'));
-        m_dm.runsql(QStringLiteral("INSERT INTO mysintomis (numero, nrs, nrs_nm) VALUES (0, 0, ") + kb::quoted(label) +
-                    QStringLiteral(")"));
+        m_dm.runsql(QStringLiteral("INSERT INTO mysintomis (numero, nrs, nrs_nm) VALUES (0, 0, ") +
+                    kb::quoted(label) + QStringLiteral(")"));
     }
-    m_dm.runsql(QStringLiteral("INSERT INTO mysintomis (numero, nrs, nrs_nm) select numero,nrs,nrs_nm from sintomis "
-                               "where numero>=") +
-                N(firstEntry));
+    m_dm.runsql(
+        QStringLiteral("INSERT INTO mysintomis (numero, nrs, nrs_nm) select numero,nrs,nrs_nm from sintomis "
+                       "where numero>=") +
+        N(firstEntry));
 
     // MYPROB rows in insertion order are the chart's diagnoses 1..m; keep their values as text
     // to paste them into the step rows.
     QList<QStringList> stored;
     if (!columnList.isEmpty())
-        m_dm.forEachRow(QStringLiteral("select ") + columnList + QStringLiteral(" from myprob order by rowid"),
+        m_dm.forEachRow(QStringLiteral("select ") + columnList +
+                            QStringLiteral(" from myprob order by rowid"),
                         [&](const kb::Statement &row) {
                             QStringList values;
                             for (int c = 0; c < row.columnCount(); ++c)
@@ -111,29 +114,30 @@ void GraphData::setup(const QString &priorLabel)
 }
 
 // show_graphic's reading half: names of the charted diagnoses, point labels and values.
-void GraphData::readChart()
-{
+void GraphData::readChart() {
     m_stepLabels.clear();
     m_lines.clear();
-    m_dm.forEachRow(QStringLiteral("select nrz from myprob order by rowid"),
-                    [&](const kb::Statement &row) { m_lines.append(GraphLine{row.columnInt(0), {}, {}}); });
+    m_dm.forEachRow(QStringLiteral("select nrz from myprob order by rowid"), [&](const kb::Statement &row) {
+        m_lines.append(GraphLine{row.columnInt(0), {}, {}});
+    });
     for (GraphLine &line : m_lines)
         line.name = m_dm.get_string(QStringLiteral("select zieke from diag where nrz=") + N(line.nrz));
 
     QString select = QStringLiteral("select nrs_nm");
     for (qsizetype j = 1; j <= m_lines.size(); ++j)
         select += QStringLiteral(",diagnr") + N(int(j));
-    m_dm.forEachRow(select + QStringLiteral(" from mysintomis order by numero"), [&](const kb::Statement &row) {
-        m_stepLabels << QString::fromStdString(row.columnText(0));
-        for (qsizetype j = 0; j < m_lines.size(); ++j) {
-            const int c = int(j) + 1;
-            m_lines[j].values << (row.isNull(c) ? std::numeric_limits<double>::quiet_NaN() : row.columnDouble(c));
-        }
-    });
+    m_dm.forEachRow(select + QStringLiteral(" from mysintomis order by numero"),
+                    [&](const kb::Statement &row) {
+                        m_stepLabels << QString::fromStdString(row.columnText(0));
+                        for (qsizetype j = 0; j < m_lines.size(); ++j) {
+                            const int c = int(j) + 1;
+                            m_lines[j].values << (row.isNull(c) ? std::numeric_limits<double>::quiet_NaN()
+                                                                : row.columnDouble(c));
+                        }
+                    });
 }
 
-QList<AxisLabel> GraphData::logOddsAxisLabels()
-{
+QList<AxisLabel> GraphData::logOddsAxisLabels() {
     return {{-4, QStringLiteral("-4/0.01%")}, {-3, QStringLiteral("-3/0.1%")}, {-2, QStringLiteral("-2/1%")},
             {-1, QStringLiteral("-1/10%")},   {0, QStringLiteral("0/50%")},    {1, QStringLiteral("1/90%")},
             {2, QStringLiteral("2/99%")},     {3, QStringLiteral("3/99.9%")}};

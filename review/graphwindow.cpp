@@ -1,12 +1,12 @@
 #include "review/graphwindow.h"
 
-#include "widgets/scaledlayout.h"
 #include "kb/datamodule.h"
+#include "widgets/scaledlayout.h"
 
 #include <QCategoryAxis>
-#include <QGraphicsSimpleTextItem>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLegend>
 #include <QLineSeries>
@@ -23,8 +23,8 @@ const QSize designSize(898, 794);
 constexpr int axisFontPixels = 12;
 constexpr int legendFontPixels = 13;
 constexpr int markerSize = 8;
-constexpr qreal labelGap = 6;   // between the plot and a step label
-constexpr qreal edgeGap = 14;   // between a step label and the chart's rounded background edge
+constexpr qreal labelGap = 6;     // between the plot and a step label
+constexpr qreal edgeGap = 14;     // between a step label and the chart's rounded background edge
 constexpr qreal labelAngle = -45; // rising to the right, the text ending at its point
 
 // Series1..Series6; an invalid colour keeps the chart theme's own.
@@ -33,8 +33,7 @@ const QColor seriesColours[GraphData::maxLines] = {
     QColor(0xA3, 0x96, 0x44), QColor(0x86, 0xAC, 0xF0), QColor(0xD6, 0x31, 0xCF),
 };
 
-QImage squareMarker(const QColor &colour)
-{
+QImage squareMarker(const QColor &colour) {
     QImage image(markerSize, markerSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
     QPainter p(&image);
@@ -44,8 +43,7 @@ QImage squareMarker(const QColor &colour)
 }
 
 // The x axis names each category once; repeated step names get an invisible suffix.
-QString uniqueLabel(QString label, const QStringList &taken)
-{
+QString uniqueLabel(QString label, const QStringList &taken) {
     while (taken.contains(label))
         label += QChar(0x200B);
     return label;
@@ -54,8 +52,7 @@ QString uniqueLabel(QString label, const QStringList &taken)
 } // namespace
 
 GraphWindow::GraphWindow(kb::DataModule &dm, QWidget *owner)
-    : QDialog(owner), m_data(dm), m_chart(new QChart), m_view(new QChartView(m_chart, this))
-{
+    : QDialog(owner), m_data(dm), m_chart(new QChart), m_view(new QChartView(m_chart, this)) {
     setObjectName(QStringLiteral("graphic"));
     setWindowTitle(QStringLiteral("GRAPHIC"));
     auto *layout = new ScaledLayout(designSize, this);
@@ -81,21 +78,18 @@ GraphWindow::GraphWindow(kb::DataModule &dm, QWidget *owner)
 // The graph is modal over the case, so the case cannot change while it is open: rebuilding on
 // each show is enough, and unlike re-activation it does not loop when a failed statement's
 // message box takes the focus and gives it back.
-void GraphWindow::showEvent(QShowEvent *event)
-{
+void GraphWindow::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     m_data.setup(m_priorLabel);
     show_graphic();
 }
 
-void GraphWindow::resizeEvent(QResizeEvent *event)
-{
+void GraphWindow::resizeEvent(QResizeEvent *event) {
     QDialog::resizeEvent(event);
     scaleChartFonts();
 }
 
-void GraphWindow::show_graphic()
-{
+void GraphWindow::show_graphic() {
     m_chart->removeAllSeries();
     for (QAbstractAxis *axis : m_chart->axes()) {
         m_chart->removeAxis(axis);
@@ -158,8 +152,7 @@ void GraphWindow::show_graphic()
     scaleChartFonts();
 }
 
-void GraphWindow::scaleChartFonts()
-{
+void GraphWindow::scaleChartFonts() {
     const qreal scale = qMin(qreal(width()) / designSize.width(), qreal(height()) / designSize.height());
     const auto scaled = [&](QFont font, int pixels) {
         font.setPixelSize(qMax(1, qRound(pixels * scale)));
@@ -175,8 +168,7 @@ void GraphWindow::scaleChartFonts()
 
 // Hangs each step name below its point, its end at the point, and widens the chart's bottom and
 // left margins until every name fits inside the window.
-void GraphWindow::placeStepLabels()
-{
+void GraphWindow::placeStepLabels() {
     const QRectF plot = m_chart->plotArea();
     const qsizetype count = m_stepLabels.size();
     if (count == 0 || plot.width() <= 0)
@@ -184,7 +176,7 @@ void GraphWindow::placeStepLabels()
     const qreal diagonal = std::cos(qDegreesToRadians(labelAngle));
     const QMargins margins = m_chart->margins();
     const qreal chartWidth = m_chart->size().width();
-    const qreal axisLeft = plot.left() - margins.left();                      // room of the log-odds axis
+    const qreal axisLeft = plot.left() - margins.left(); // room of the log-odds axis
     const qreal axisBelow = m_chart->size().height() - plot.bottom() - margins.bottom(); // of the step axis
     const qreal plotRight = chartWidth - plot.right();
 
@@ -194,7 +186,8 @@ void GraphWindow::placeStepLabels()
         QGraphicsSimpleTextItem *label = m_stepLabels[k];
         const QRectF r = label->boundingRect();
         const qreal position = (k + 0.5) / count; // of the point across the plot
-        const QPointF end(plot.left() + position * plot.width(), plot.bottom() + labelGap + 0.36 * r.height());
+        const QPointF end(plot.left() + position * plot.width(),
+                          plot.bottom() + labelGap + 0.36 * r.height());
         label->setTransformOriginPoint(r.width(), r.height() / 2);
         label->setPos(end - QPointF(r.width(), r.height() / 2));
 

@@ -5,8 +5,7 @@
 
 namespace zembro::shell {
 
-QString menuCaption(kb::DataModule &dm, int number)
-{
+QString menuCaption(kb::DataModule &dm, int number) {
     return dm.get_string(kb::S("select messag from sstring where number=") + kb::N(number));
 }
 

@@ -1,11 +1,11 @@
 #include "shell/menuwindow.h"
 
+#include "kb/settings.h"
+#include "shell/menulogic.h"
 #include "widgets/artwork.h"
 #include "widgets/glow.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
-#include "kb/settings.h"
-#include "shell/menulogic.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -23,8 +23,7 @@ public:
     using QAbstractButton::QAbstractButton;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(218, 165, 32), hasFocus() ? 3 : 1.5));
@@ -38,8 +37,7 @@ const QString goldenrodText = QStringLiteral("color: #DAA520;");
 } // namespace
 
 MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
-    : QDialog(setupWindow), m_context(context), m_setupWindow(setupWindow)
-{
+    : QDialog(setupWindow), m_context(context), m_setupWindow(setupWindow) {
     setObjectName(QStringLiteral("menu_f"));
     setWindowTitle(QStringLiteral("MENU"));
     setStyleSheet(QStringLiteral("QDialog#menu_f { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
@@ -126,15 +124,13 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
     resize(864, 643);
 }
 
-void MenuWindow::openMode(Mode mode)
-{
+void MenuWindow::openMode(Mode mode) {
     const std::unique_ptr<QDialog> window(m_context.createMode ? m_context.createMode(mode, this) : nullptr);
     if (window)
         openModalHidingOpener(*this, *window);
 }
 
-void MenuWindow::Button2Click()
-{
+void MenuWindow::Button2Click() {
     m_context.settings.back_to_setup = true;
     m_setupWindow->show();
     close();

@@ -1,9 +1,9 @@
 #include "shell/setuplogic.h"
 
 #include "kb/datamodule.h"
+#include "kb/settings.h"
 #include "kb/sqltext.h"
 #include "kb/vocabulary.h"
-#include "kb/settings.h"
 
 namespace zembro::shell {
 
@@ -15,8 +15,7 @@ using kb::S;
 constexpr int bandLow[5] = {0, 1, 6, 17, 58};
 constexpr int bandHigh[5] = {1, 6, 17, 58, 0};
 
-QString bandCondition(const char *column, int band)
-{
+QString bandCondition(const char *column, int band) {
     const QString col = S(column);
     if (band == 0)
         return col + QStringLiteral(">0 and ") + col + QStringLiteral("<1");
@@ -28,41 +27,37 @@ QString bandCondition(const char *column, int band)
 
 } // namespace
 
-int languageIndex(const QString &code)
-{
+int languageIndex(const QString &code) {
     for (size_t i = 0; i < kb::languages.size(); ++i)
         if (code == S(kb::languages[i].code))
             return static_cast<int>(i);
     return -1;
 }
 
-int regionIndex(const QString &pStr)
-{
+int regionIndex(const QString &pStr) {
     for (size_t i = 0; i < kb::regions.size(); ++i)
         if (pStr == S(kb::regions[i].pStr))
             return static_cast<int>(i);
     return -1;
 }
 
-SetupChoice readStoredChoice(kb::DataModule &dm)
-{
+SetupChoice readStoredChoice(kb::DataModule &dm) {
     SetupChoice choice;
-    choice.language =
-        std::max(0, languageIndex(dm.get_string(QStringLiteral("select param_str from paramtable where name= 'str_str'"))));
-    choice.region =
-        std::max(0, regionIndex(dm.get_string(QStringLiteral("select param_str from paramtable where name= 'p_str'"))));
+    choice.language = std::max(0, languageIndex(dm.get_string(QStringLiteral(
+                                      "select param_str from paramtable where name= 'str_str'"))));
+    choice.region = std::max(0, regionIndex(dm.get_string(
+                                    QStringLiteral("select param_str from paramtable where name= 'p_str'"))));
     return choice;
 }
 
-void readLimits(kb::DataModule &dm, Settings &settings)
-{
-    settings.power_lim = dm.get_integer(QStringLiteral("select param from paramtable where name='power_lim'"));
+void readLimits(kb::DataModule &dm, Settings &settings) {
+    settings.power_lim =
+        dm.get_integer(QStringLiteral("select param from paramtable where name='power_lim'"));
     settings.nurse_lim = dm.get_float(QStringLiteral("select param from paramtable where name='nurse_lim'"));
     settings.nurse_lim_text = kb::fixed(settings.nurse_lim, 6, 10);
 }
 
-void selectLanguage(Settings &settings, int language)
-{
+void selectLanguage(Settings &settings, int language) {
     const kb::Language &l = kb::languages.at(static_cast<size_t>(language));
     settings.diag_str = S(l.diagColumn);
     settings.sym_str = S(l.symColumn);
@@ -70,8 +65,7 @@ void selectLanguage(Settings &settings, int language)
     settings.syno_str = S(l.synonymTable);
 }
 
-void selectRegion(Settings &settings, int region)
-{
+void selectRegion(Settings &settings, int region) {
     const kb::Region &r = kb::regions.at(static_cast<size_t>(region));
     settings.p_str = S(r.pStr);
     settings.com_str = S(r.comStr);
@@ -79,8 +73,7 @@ void selectRegion(Settings &settings, int region)
     settings.region_field = settings.p_str;
 }
 
-void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &choice)
-{
+void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &choice) {
     const kb::Language &language = kb::languages.at(static_cast<size_t>(choice.language));
     const kb::Region &region = kb::regions.at(static_cast<size_t>(choice.region));
 
@@ -91,7 +84,8 @@ void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &
 
         dm.runsql(QStringLiteral("delete from assocdata"));
         selectRegion(settings, choice.region);
-        dm.runsql(QStringLiteral("insert into assocdata (NRZ,NRS,CONT_SENS,CONT_PC,CONT_PE,PCE_REF) SELECT nrz, nrs, ") +
+        dm.runsql(QStringLiteral(
+                      "insert into assocdata (NRZ,NRS,CONT_SENS,CONT_PC,CONT_PE,PCE_REF) SELECT nrz, nrs, ") +
                   S(region.sensColumn) + QStringLiteral(" ,") + S(region.pcColumn) + QStringLiteral(",") +
                   S(region.peColumn) + QStringLiteral(",0 FROM assocdata2"));
 
@@ -102,26 +96,32 @@ void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &
                           QString::number(pe) + QStringLiteral("' where ") + bandCondition("CONT_PC", pc) +
                           QStringLiteral(" and ") + bandCondition("CONT_PE", pe));
 
-        dm.recreate_view(QStringLiteral("work_view"), QString(), QStringLiteral(" SELECT DISTINCT * FROM linguesym"));
+        dm.recreate_view(QStringLiteral("work_view"), QString(),
+                         QStringLiteral(" SELECT DISTINCT * FROM linguesym"));
         dm.runsql(QStringLiteral("delete from sym"));
         const QString symColumns = settings.sym_str == QStringLiteral("sympe")
                                        ? QStringLiteral("SYMPE,SYMPE_SORTNR")
                                        : settings.sym_str + QStringLiteral(",") + symSort;
-        dm.runsql(QStringLiteral("insert into sym (nrs,SYMPE, sym_sortnr,TTYPE,STARTUP,ALARM,BITMAP,EXPAND,P_COSMO,"
-                                 "P_AFRICA,P_ASIA,P_AMERICA,COST,comune,P_TRAVEL,P_GP, teller) SELECT nrs,") +
-                  symColumns +
-                  QStringLiteral(",TTYPE,STARTUP,ALARM,BITMAP,EXPAND,P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,COST,comune_") +
-                  settings.com_str + QStringLiteral(" ,P_TRAVEL,P_GP,0 FROM work_view where ") + settings.p_str +
-                  QStringLiteral(" <>0"));
+        dm.runsql(
+            QStringLiteral("insert into sym (nrs,SYMPE, sym_sortnr,TTYPE,STARTUP,ALARM,BITMAP,EXPAND,P_COSMO,"
+                           "P_AFRICA,P_ASIA,P_AMERICA,COST,comune,P_TRAVEL,P_GP, teller) SELECT nrs,") +
+            symColumns +
+            QStringLiteral(
+                ",TTYPE,STARTUP,ALARM,BITMAP,EXPAND,P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,COST,comune_") +
+            settings.com_str + QStringLiteral(" ,P_TRAVEL,P_GP,0 FROM work_view where ") + settings.p_str +
+            QStringLiteral(" <>0"));
 
-        dm.recreate_view(QStringLiteral("work_view"), QString(), QStringLiteral("SELECT DISTINCT * FROM linguediag"));
+        dm.recreate_view(QStringLiteral("work_view"), QString(),
+                         QStringLiteral("SELECT DISTINCT * FROM linguediag"));
         dm.runsql(QStringLiteral("delete from diag"));
-        dm.runsql(QStringLiteral("insert into diag (nrz,zieke,diag_sortnr, P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,CUTOFF,"
-                                 "P_TRAVEL,P_GP,Startup,Startup_GP,teller) select nrz,") +
-                  settings.diag_str + QStringLiteral(",") + diagSort +
-                  QStringLiteral(", P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,CUTOFF,P_TRAVEL,P_GP,Startup,Startup_GP,0   "
-                                 "FROM work_view where ") +
-                  settings.p_str + QStringLiteral(" <>0"));
+        dm.runsql(
+            QStringLiteral(
+                "insert into diag (nrz,zieke,diag_sortnr, P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,CUTOFF,"
+                "P_TRAVEL,P_GP,Startup,Startup_GP,teller) select nrz,") +
+            settings.diag_str + QStringLiteral(",") + diagSort +
+            QStringLiteral(", P_COSMO,P_AFRICA,P_ASIA,P_AMERICA,CUTOFF,P_TRAVEL,P_GP,Startup,Startup_GP,0   "
+                           "FROM work_view where ") +
+            settings.p_str + QStringLiteral(" <>0"));
 
         settings.user_level = choice.nurse ? QStringLiteral("Nurse") : QStringLiteral("Junior");
 
@@ -131,11 +131,10 @@ void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &
     });
 }
 
-void storeChoice(kb::DataModule &dm, const Settings &settings)
-{
+void storeChoice(kb::DataModule &dm, const Settings &settings) {
     const std::pair<const char *, const QString *> rows[] = {
-        {"p_str", &settings.p_str},       {"com_str", &settings.com_str}, {"diag_str", &settings.diag_str},
-        {"sym_str", &settings.sym_str},   {"str_str", &settings.str_str}, {"syno_str", &settings.syno_str},
+        {"p_str", &settings.p_str},     {"com_str", &settings.com_str}, {"diag_str", &settings.diag_str},
+        {"sym_str", &settings.sym_str}, {"str_str", &settings.str_str}, {"syno_str", &settings.syno_str},
     };
     dm.inTransaction([&] {
         for (const auto &[name, value] : rows)
@@ -146,8 +145,7 @@ void storeChoice(kb::DataModule &dm, const Settings &settings)
     });
 }
 
-bool confirmSetup(kb::DataModule &dm, Settings &settings, const SetupChoice &choice)
-{
+bool confirmSetup(kb::DataModule &dm, Settings &settings, const SetupChoice &choice) {
     // The rebuilt tables and the stored choice stand or fall together: tables of one language
     // and region with the choice of another would give another case's numbers at the next start.
     const Settings before = settings;

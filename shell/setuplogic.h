@@ -4,7 +4,7 @@
 namespace zembro::kb {
 class DataModule;
 struct Settings;
-}
+} // namespace zembro::kb
 
 namespace zembro::shell {
 

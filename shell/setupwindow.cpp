@@ -1,11 +1,11 @@
 #include "shell/setupwindow.h"
 
+#include "kb/settings.h"
+#include "kb/vocabulary.h"
+#include "shell/menuwindow.h"
 #include "widgets/arrowbutton.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
-#include "kb/vocabulary.h"
-#include "shell/menuwindow.h"
-#include "kb/settings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -17,16 +17,14 @@
 
 namespace {
 
-QLabel *heading(QWidget *parent, const char *name, const char *text)
-{
+QLabel *heading(QWidget *parent, const char *name, const char *text) {
     auto *label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QString::fromLatin1(name));
     setDesignFontSize(label, 18);
     return label;
 }
 
-QGroupBox *panel(QWidget *parent, const char *name)
-{
+QGroupBox *panel(QWidget *parent, const char *name) {
     auto *box = new QGroupBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     auto *column = new QVBoxLayout(box);
@@ -35,8 +33,7 @@ QGroupBox *panel(QWidget *parent, const char *name)
 }
 
 QRadioButton *addButton(QGroupBox *box, QButtonGroup *group, int number, const char *caption,
-                        int stretch = QFont::SemiCondensed)
-{
+                        int stretch = QFont::SemiCondensed) {
     auto *button = new QRadioButton(QString::fromUtf8(caption), box);
     button->setObjectName(QStringLiteral("RadioButton") + QString::number(number));
     // The panels are narrow; a slightly condensed face keeps "America Latina" whole.
@@ -51,8 +48,7 @@ QRadioButton *addButton(QGroupBox *box, QButtonGroup *group, int number, const c
 
 } // namespace
 
-SetupWindow::SetupWindow(Context &context, QWidget *owner) : QDialog(owner), m_context(context)
-{
+SetupWindow::SetupWindow(Context &context, QWidget *owner) : QDialog(owner), m_context(context) {
     setObjectName(QStringLiteral("setup_f"));
     setWindowTitle(QString());
     auto *layout = new ScaledLayout(QSize(239, 560), this);
@@ -63,15 +59,16 @@ SetupWindow::SetupWindow(Context &context, QWidget *owner) : QDialog(owner), m_c
     auto *languageGroup = new QButtonGroup(languages);
     languageGroup->setObjectName(QStringLiteral("1"));
     for (size_t i = 0; i < zembro::kb::languages.size(); ++i)
-        m_languages[i] = addButton(languages, languageGroup, static_cast<int>(i) + 1, zembro::kb::languages[i].caption);
+        m_languages[i] =
+            addButton(languages, languageGroup, static_cast<int>(i) + 1, zembro::kb::languages[i].caption);
     layout->addWidget(languages, QRect(8, 56, 97, 421));
 
     QGroupBox *regions = panel(this, "RadioGroup2");
     auto *regionGroup = new QButtonGroup(regions);
     regionGroup->setObjectName(QStringLiteral("2"));
     for (size_t i = 0; i < zembro::kb::regions.size(); ++i) {
-        m_regions[i] = addButton(regions, regionGroup, static_cast<int>(i) + 9, zembro::kb::regions[i].caption,
-                                 QFont::Condensed);
+        m_regions[i] = addButton(regions, regionGroup, static_cast<int>(i) + 9,
+                                 zembro::kb::regions[i].caption, QFont::Condensed);
         m_regions[i]->setVisible(zembro::kb::regions[i].offered);
     }
     layout->addWidget(regions, QRect(120, 56, 105, 273));
@@ -99,8 +96,7 @@ SetupWindow::SetupWindow(Context &context, QWidget *owner) : QDialog(owner), m_c
         QTimer::singleShot(0, this, &SetupWindow::RadiantArrow1Click);
 }
 
-zembro::shell::SetupChoice SetupWindow::currentChoice() const
-{
+zembro::shell::SetupChoice SetupWindow::currentChoice() const {
     zembro::shell::SetupChoice choice;
     for (size_t i = 0; i < m_languages.size(); ++i)
         if (m_languages[i]->isChecked())
@@ -112,8 +108,7 @@ zembro::shell::SetupChoice SetupWindow::currentChoice() const
     return choice;
 }
 
-void SetupWindow::RadiantArrow1Click()
-{
+void SetupWindow::RadiantArrow1Click() {
     // A failed rebuild was reported and changed nothing: the student stays here to try again.
     if (!zembro::shell::confirmSetup(m_context.dm, m_context.settings, currentChoice()))
         return;
@@ -128,8 +123,7 @@ void SetupWindow::RadiantArrow1Click()
     done(QDialog::Accepted);
 }
 
-void SetupWindow::keyPressEvent(QKeyEvent *event)
-{
+void SetupWindow::keyPressEvent(QKeyEvent *event) {
     // The arrow is the window's default button, though not a push button that QDialog knows.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         RadiantArrow1Click();

@@ -1,6 +1,6 @@
 #pragma once
-#include "widgets/context.h"
 #include "shell/setuplogic.h"
+#include "widgets/context.h"
 
 #include <QDialog>
 #include <array>

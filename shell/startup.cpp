@@ -14,16 +14,14 @@ namespace zembro::shell {
 
 namespace {
 
-QString connectFailure(const QString &engineMessage)
-{
-    return QString::fromLatin1(kb::Error::className) + QStringLiteral(" with message : \n\r") + engineMessage +
-           QStringLiteral("\n\r\n\r\n\r") + alreadyRunningHint;
+QString connectFailure(const QString &engineMessage) {
+    return QString::fromLatin1(kb::Error::className) + QStringLiteral(" with message : \n\r") +
+           engineMessage + QStringLiteral("\n\r\n\r\n\r") + alreadyRunningHint;
 }
 
 } // namespace
 
-std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path, kb::ProcessLock &lock)
-{
+std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path, kb::ProcessLock &lock) {
     const std::string file = path.toStdString();
     switch (lock.acquire(file)) {
     case kb::ProcessLock::Result::Missing:
@@ -31,14 +29,16 @@ std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path
     case kb::ProcessLock::Result::NotAFile:
         return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" is not a regular file"));
     case kb::ProcessLock::Result::Busy:
-        return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" is in use by another program"));
+        return connectFailure(QStringLiteral("database ") + path +
+                              QStringLiteral(" is in use by another program"));
     case kb::ProcessLock::Result::Locked:
         break;
     }
     // A file or folder the run may not write would be opened read-only and leave journal
     // files behind: refuse it before the engine touches it.
     const QFileInfo info(path);
-    if (::access(file.c_str(), R_OK | W_OK) != 0 || ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
+    if (::access(file.c_str(), R_OK | W_OK) != 0 ||
+        ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
         return connectFailure(QStringLiteral("database ") + path + QStringLiteral(" may not be written"));
     // A log a killed run left beside the file holds committed work. Closing a refused
     // connection would merge it into the file, even into one found damaged: keep it as it is.
@@ -82,8 +82,7 @@ std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path
     return std::nullopt;
 }
 
-void resetForNewRun(kb::DataModule &dm)
-{
+void resetForNewRun(kb::DataModule &dm) {
     dm.runsql(QStringLiteral("UPDATE imputdatabv SET Buget= 0, NumCon=0,DiagCor=0,DIntel=0,DNotIntel=0,"
                              "IntImCor=0,IntImNotCor=0,SG=0,SB=0"));
     for (const char *view : {"myview5", "myview4", "myview3", "myview2", "myview1", "myview", "Elencomalcgui",

@@ -10,8 +10,7 @@ class GlowFilter : public QObject {
 public:
     GlowFilter(QWidget *target) : QObject(target), m_target(target) {}
 
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == m_target && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
             const bool on = event->type() == QEvent::Enter && m_target->isEnabled();
             if (on) {
@@ -34,8 +33,7 @@ private:
 
 } // namespace
 
-void addGoldGlow(QWidget *widget)
-{
+void addGoldGlow(QWidget *widget) {
     widget->setAttribute(Qt::WA_Hover);
     widget->installEventFilter(new GlowFilter(widget));
 }

@@ -11,8 +11,8 @@ const QColor matchRed(192, 0, 0);
 
 } // namespace
 
-void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
+void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
     const qsizetype at = m_match.isEmpty() ? -1 : text.toUpper().indexOf(m_match.toUpper());
     if (index.column() != 0 || at < 0) {
@@ -41,11 +41,12 @@ void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
     QTextOption wrap(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
     wrap.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
-                                                                    : QTextOption::ManualWrap);
+                                                                   : QTextOption::ManualWrap);
     wrap.setTextDirection(opt.direction);
     QTextLayout layout(text, opt.font);
     layout.setTextOption(wrap);
-    layout.setFormats({QTextLayout::FormatRange{static_cast<int>(at), static_cast<int>(m_match.size()), marked}});
+    layout.setFormats(
+        {QTextLayout::FormatRange{static_cast<int>(at), static_cast<int>(m_match.size()), marked}});
     qreal height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -55,8 +56,8 @@ void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     layout.endLayout();
 
-    const QRect block = QStyle::alignedRect(opt.direction, opt.displayAlignment,
-                                            QSize(area.width(), qCeil(height)), area);
+    const QRect block =
+        QStyle::alignedRect(opt.direction, opt.displayAlignment, QSize(area.width(), qCeil(height)), area);
     painter->save();
     painter->setClipRect(opt.rect);
     painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));

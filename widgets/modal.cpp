@@ -3,8 +3,7 @@
 #include <QDialog>
 #include <QEventLoop>
 
-int runModal(QDialog &dialog)
-{
+int runModal(QDialog &dialog) {
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -15,8 +14,7 @@ int runModal(QDialog &dialog)
     return dialog.result();
 }
 
-int openModalHidingOpener(QWidget &opener, QDialog &window)
-{
+int openModalHidingOpener(QWidget &opener, QDialog &window) {
     opener.hide();
     const int result = runModal(window);
     opener.show();

@@ -1,8 +1,8 @@
 #include "widgets/mydialog.h"
 
+#include "kb/usermessages.h"
 #include "widgets/glow.h"
 #include "widgets/scaledlayout.h"
-#include "kb/usermessages.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -10,8 +10,7 @@
 
 MyDialog::MyDialog(const QString &text, Kind kind, const QString &yesCaption, const QString &noCaption,
                    zembro::kb::UserMessages &beeper, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_beeper(beeper)
-{
+    : QDialog(parent), m_kind(kind), m_beeper(beeper) {
     setObjectName(QStringLiteral("my_diag_f"));
     setWindowTitle(QString());
     auto *layout = new ScaledLayout(QSize(576, 207), this);
@@ -44,20 +43,17 @@ MyDialog::MyDialog(const QString &text, Kind kind, const QString &yesCaption, co
     resize(576, 207);
 }
 
-bool MyDialog::closingAllowed() const
-{
+bool MyDialog::closingAllowed() const {
     return m_kind == Question ? (m_answer == QStringLiteral("yes") || m_answer == QStringLiteral("no"))
                               : m_answer == QStringLiteral("ok");
 }
 
-void MyDialog::answerWith(const QString &answer)
-{
+void MyDialog::answerWith(const QString &answer) {
     m_answer = answer;
     close();
 }
 
-void MyDialog::reject()
-{
+void MyDialog::reject() {
     if (!closingAllowed()) {
         m_beeper.beep();
         return;
@@ -65,8 +61,7 @@ void MyDialog::reject()
     QDialog::reject();
 }
 
-void MyDialog::closeEvent(QCloseEvent *event)
-{
+void MyDialog::closeEvent(QCloseEvent *event) {
     if (!closingAllowed()) {
         m_beeper.beep();
         event->ignore();

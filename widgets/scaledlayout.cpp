@@ -2,60 +2,53 @@
 
 #include <QWidget>
 
-void setDesignFontSize(QWidget *widget, int pixels)
-{
+void setDesignFontSize(QWidget *widget, int pixels) {
     QFont f = widget->font();
     f.setPixelSize(pixels);
     widget->setFont(f);
 }
 
-ScaledLayout::ScaledLayout(QSize designSize, QWidget *parent) : QLayout(parent), m_design(designSize)
-{
+ScaledLayout::ScaledLayout(QSize designSize, QWidget *parent) : QLayout(parent), m_design(designSize) {
     setContentsMargins(0, 0, 0, 0);
 }
 
-ScaledLayout::~ScaledLayout()
-{
+ScaledLayout::~ScaledLayout() {
     while (QLayoutItem *item = takeAt(0))
         delete item;
 }
 
-void ScaledLayout::addWidget(QWidget *widget, const QRect &designGeometry)
-{
+void ScaledLayout::addWidget(QWidget *widget, const QRect &designGeometry) {
     addChildWidget(widget);
-    m_items.append({new QWidgetItem(widget), designGeometry, widget->font().pointSizeF(), widget->font().pixelSize()});
+    m_items.append(
+        {new QWidgetItem(widget), designGeometry, widget->font().pointSizeF(), widget->font().pixelSize()});
     invalidate();
 }
 
-void ScaledLayout::addItem(QLayoutItem *item)
-{
+void ScaledLayout::addItem(QLayoutItem *item) {
     const QRect design = item->widget() ? item->widget()->geometry() : QRect();
     m_items.append({item, design, item->widget() ? item->widget()->font().pointSizeF() : -1,
                     item->widget() ? item->widget()->font().pixelSize() : -1});
 }
 
-QLayoutItem *ScaledLayout::itemAt(int index) const
-{
+QLayoutItem *ScaledLayout::itemAt(int index) const {
     return index >= 0 && index < m_items.size() ? m_items[index].item : nullptr;
 }
 
-QLayoutItem *ScaledLayout::takeAt(int index)
-{
+QLayoutItem *ScaledLayout::takeAt(int index) {
     if (index < 0 || index >= m_items.size())
         return nullptr;
     return m_items.takeAt(index).item;
 }
 
-void ScaledLayout::setGeometry(const QRect &rect)
-{
+void ScaledLayout::setGeometry(const QRect &rect) {
     QLayout::setGeometry(rect);
     const qreal sx = qreal(rect.width()) / m_design.width();
     const qreal sy = qreal(rect.height()) / m_design.height();
     const qreal fontScale = qMin(sx, sy);
     for (const Entry &e : std::as_const(m_items)) {
         const QRect &d = e.design;
-        const QRect scaled(rect.x() + qRound(d.x() * sx), rect.y() + qRound(d.y() * sy), qRound(d.width() * sx),
-                           qRound(d.height() * sy));
+        const QRect scaled(rect.x() + qRound(d.x() * sx), rect.y() + qRound(d.y() * sy),
+                           qRound(d.width() * sx), qRound(d.height() * sy));
         QWidget *w = e.item->widget();
         if (!w) {
             e.item->setGeometry(scaled);

@@ -8,20 +8,17 @@
 #include <utility>
 
 SearchKeyFilter::SearchKeyFilter(QAbstractItemView &view, zembro::engine::SearchableList &list)
-    : SearchKeyFilter(view, [&list]() -> zembro::engine::SearchableList & { return list; })
-{
-}
+    : SearchKeyFilter(view, [&list]() -> zembro::engine::SearchableList & { return list; }) {}
 
-SearchKeyFilter::SearchKeyFilter(QAbstractItemView &view, std::function<zembro::engine::SearchableList &()> list,
+SearchKeyFilter::SearchKeyFilter(QAbstractItemView &view,
+                                 std::function<zembro::engine::SearchableList &()> list,
                                  std::function<bool(const QString &)> type)
-    : QObject(&view), m_view(view), m_list(std::move(list)), m_type(std::move(type))
-{
+    : QObject(&view), m_view(view), m_list(std::move(list)), m_type(std::move(type)) {
     view.installEventFilter(this);
     view.viewport()->installEventFilter(this); // the mouse, for the busy check
 }
 
-int chosenRow(const QAbstractItemView &view)
-{
+int chosenRow(const QAbstractItemView &view) {
     const QModelIndex current = view.currentIndex();
     if (!current.isValid())
         return -1;
@@ -33,13 +30,11 @@ int chosenRow(const QAbstractItemView &view)
     return current.row();
 }
 
-void SearchKeyFilter::choose(int row)
-{
+void SearchKeyFilter::choose(int row) {
     m_view.setCurrentIndex(m_view.model()->index(row, 0));
 }
 
-bool SearchKeyFilter::keyPressed(const QKeyEvent &key)
-{
+bool SearchKeyFilter::keyPressed(const QKeyEvent &key) {
     const int rows = m_view.model() ? m_view.model()->rowCount() : 0;
     const int row = chosenRow(m_view);
     zembro::engine::SearchableList &list = m_list();
@@ -86,8 +81,7 @@ bool SearchKeyFilter::keyPressed(const QKeyEvent &key)
     return true;
 }
 
-bool SearchKeyFilter::eventFilter(QObject *watched, QEvent *event)
-{
+bool SearchKeyFilter::eventFilter(QObject *watched, QEvent *event) {
     const bool busy = m_busy && m_busy();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -100,7 +94,8 @@ bool SearchKeyFilter::eventFilter(QObject *watched, QEvent *event)
         if (busy)
             return true;
         const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (watched != &m_view || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || key.isAutoRepeat())
+        if (watched != &m_view || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) ||
+            key.isAutoRepeat())
             return false;
         if (std::exchange(m_enterDown, false))
             emit enterPressed();

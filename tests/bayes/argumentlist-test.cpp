@@ -22,13 +22,11 @@ INSERT INTO SYNOEN (NRS, SYMPE, SORTNR, TELLER) VALUES (2, 'Abdominal pain', 1, 
 
 class ArgumentListTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {fixture}).toStdString()));
         list.setCategory(2); // history
     }
-    QStringList names()
-    {
+    QStringList names() {
         QStringList out;
         for (const auto &row : list.rows())
             out << row.name;
@@ -41,16 +39,14 @@ protected:
     bayes::ArgumentList list{dm, settings};
 };
 
-TEST_F(ArgumentListTest, CategoryListsOrdinaryArgumentsInListOrder)
-{
+TEST_F(ArgumentListTest, CategoryListsOrdinaryArgumentsInListOrder) {
     EXPECT_EQ(names(), (QStringList{"Abdominal pain", "Bloody stools", "Crab's claw", "Fever", "Pyrexia"}));
     list.setCategory(3); // laboratory: the group argument is not listed
     EXPECT_EQ(names(), QStringList{"Haemoglobin low"});
     EXPECT_TRUE(dm.TableExists("WORK_VIEW2"));
 }
 
-TEST_F(ArgumentListTest, TypedLettersNarrowAndRankByMatchPosition)
-{
+TEST_F(ArgumentListTest, TypedLettersNarrowAndRankByMatchPosition) {
     ASSERT_TRUE(list.search().type("o"));
     EXPECT_EQ(names(), (QStringList{"Bloody stools", "Abdominal pain"})); // 'o' at 3, then at 4
     ASSERT_TRUE(list.search().type("O"));
@@ -66,8 +62,7 @@ TEST_F(ArgumentListTest, TypedLettersNarrowAndRankByMatchPosition)
     EXPECT_EQ(names().size(), 5);
 }
 
-TEST_F(ArgumentListTest, ApostrophesAndWildcardsAreOnlyText)
-{
+TEST_F(ArgumentListTest, ApostrophesAndWildcardsAreOnlyText) {
     ASSERT_TRUE(list.search().type("b's"));
     EXPECT_EQ(names(), QStringList{"Crab's claw"});
     list.search().reset();
@@ -76,16 +71,14 @@ TEST_F(ArgumentListTest, ApostrophesAndWildcardsAreOnlyText)
     EXPECT_TRUE(messages.entries().empty());
 }
 
-TEST_F(ArgumentListTest, SearchWithoutLettersListsEverySynonym)
-{
+TEST_F(ArgumentListTest, SearchWithoutLettersListsEverySynonym) {
     list.search().searchAgain();
     EXPECT_EQ(names().size(), 7); // every category, the group argument too
     list.setCategory(0);
     EXPECT_EQ(list.search().searchText(), QString());
 }
 
-TEST_F(ArgumentListTest, SearchKeepsTheBaseFilterAndOrdersByMatchThenSortNumber)
-{
+TEST_F(ArgumentListTest, SearchKeepsTheBaseFilterAndOrdersByMatchThenSortNumber) {
     ASSERT_TRUE(list.search().type("l"));
     const QString shown = list.search().shown();
     EXPECT_TRUE(shown.startsWith(list.search().statement().base)) << shown.toStdString();

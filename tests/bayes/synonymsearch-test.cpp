@@ -57,8 +57,7 @@ const TypedWord typedWords[] = {
     {"synoindo", "mencret", 11},
 };
 
-TEST(ShippedSynonyms, TypedWordsFindTheArgumentTheyMean)
-{
+TEST(ShippedSynonyms, TypedWordsFindTheArgumentTheyMean) {
     QTemporaryDir dir;
     kb::RecordingMessages messages;
     kb::DataModule dm{messages};

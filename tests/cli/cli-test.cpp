@@ -27,24 +27,21 @@ struct CliRun {
     QString err;
 };
 
-CliRun cli(const QStringList &args)
-{
+CliRun cli(const QStringList &args) {
     QProcess p;
     p.start(binDir + "/zembro-cli", args);
     p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-std::string scalarText(const QString &kb, const char *sql)
-{
+std::string scalarText(const QString &kb, const char *sql) {
     kb::Connection db = kb::Connection::open(kb.toStdString());
     kb::Statement q(db, sql);
     return q.step() ? q.columnText(0) : std::string();
 }
 
-TEST(Cli, UsageErrorsExitTwo)
-{
+TEST(Cli, UsageErrorsExitTwo) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     const QStringList cases[] = {
@@ -66,8 +63,7 @@ TEST(Cli, UsageErrorsExitTwo)
     }
 }
 
-TEST(Cli, UnusableKnowledgeBaseExitsThree)
-{
+TEST(Cli, UnusableKnowledgeBaseExitsThree) {
     QTemporaryDir dir;
     const QString missing = dir.path() + "/none.IB";
     QFile text(dir.path() + "/text.IB");
@@ -95,8 +91,7 @@ TEST(Cli, UnusableKnowledgeBaseExitsThree)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST(Cli, SetupRebuildsAndStoresTheChoice)
-{
+TEST(Cli, SetupRebuildsAndStoresTheChoice) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     const CliRun r = cli({"--kb", kb, "setup", "--lang", "FR", "--region", "P_TRAVEL"});
@@ -105,22 +100,26 @@ TEST(Cli, SetupRebuildsAndStoresTheChoice)
     EXPECT_EQ(scalarText(kb, "SELECT param_str FROM paramtable WHERE name = 'str_str'"), "FR");
     EXPECT_EQ(scalarText(kb, "SELECT param_str FROM paramtable WHERE name = 'p_str'"), "P_TRAVEL");
     EXPECT_EQ(scalarText(kb, "SELECT param_int FROM paramtable WHERE name = 'cont_29'"), "8");
-    EXPECT_EQ(scalarText(kb, "SELECT count(*) FROM diag d JOIN linguediag l ON l.nrz = d.nrz WHERE d.zieke <> l.ziekf"), "0");
+    EXPECT_EQ(
+        scalarText(kb,
+                   "SELECT count(*) FROM diag d JOIN linguediag l ON l.nrz = d.nrz WHERE d.zieke <> l.ziekf"),
+        "0");
     EXPECT_EQ(scalarText(kb, "SELECT messag FROM sstring WHERE number = 579"),
               scalarText(kb, "SELECT fr FROM linguestring WHERE number = 579"));
     EXPECT_EQ(scalarText(kb, "PRAGMA integrity_check"), "ok");
 }
 
 // Setup rebuilds several tables before it reaches the missing column: all of it rolls back.
-TEST(Cli, SetupWithAFailingStatementExitsOneAndChangesNothing)
-{
+TEST(Cli, SetupWithAFailingStatementExitsOneAndChangesNothing) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     kb::Connection::open(kb.toStdString()).exec("ALTER TABLE LINGUESYM DROP COLUMN SYMPF");
     const char *const contents[] = {
         "SELECT group_concat(name || '=' || ifnull(param_str, ''), ';') FROM paramtable",
-        "SELECT group_concat(nrs || ':' || sympe || ':' || sym_sortnr || ':' || comune, ';') FROM (SELECT * FROM sym ORDER BY nrs)",
-        "SELECT group_concat(nrz || ':' || zieke || ':' || p_africa, ';') FROM (SELECT * FROM diag ORDER BY nrz)",
+        "SELECT group_concat(nrs || ':' || sympe || ':' || sym_sortnr || ':' || comune, ';') FROM (SELECT * "
+        "FROM sym ORDER BY nrs)",
+        "SELECT group_concat(nrz || ':' || zieke || ':' || p_africa, ';') FROM (SELECT * FROM diag ORDER BY "
+        "nrz)",
         "SELECT count(*) || ':' || sum(cont_sens) || ':' || sum(cont_pc) FROM assocdata",
         "SELECT group_concat(messag, ';') FROM (SELECT * FROM sstring ORDER BY number)",
     };
@@ -139,8 +138,7 @@ TEST(Cli, SetupWithAFailingStatementExitsOneAndChangesNothing)
 }
 
 // The desktop program, run from a folder of its own so it uses that folder's knowledge base.
-TEST(Cli, RunningProgramLocksOutOthersUntilKilled)
-{
+TEST(Cli, RunningProgramLocksOutOthersUntilKilled) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     const QString program = dir.path() + "/zembro";
@@ -185,8 +183,7 @@ TEST(Cli, RunningProgramLocksOutOthersUntilKilled)
 
 namespace {
 
-QJsonObject caseJson(const QString &kb, const QStringList &items, const char *command = "case")
-{
+QJsonObject caseJson(const QString &kb, const QStringList &items, const char *command = "case") {
     const CliRun r = cli(QStringList{"--kb", kb, QString::fromLatin1(command), "--json"} + items);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     QJsonParseError error;
@@ -195,8 +192,7 @@ QJsonObject caseJson(const QString &kb, const QStringList &items, const char *co
     return doc.object();
 }
 
-TEST(CliCase, ReportsStepsMessagesDiagnosesAndDiagnosid)
-{
+TEST(CliCase, ReportsStepsMessagesDiagnosesAndDiagnosid) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     // Fever present, the smear absent, fever again (refused), then one undo too many.
@@ -230,8 +226,7 @@ TEST(CliCase, ReportsStepsMessagesDiagnosesAndDiagnosid)
     EXPECT_NEAR(total, 100.0, 1.0);
 }
 
-TEST(CliCase, PowerTableInDisplayOrder)
-{
+TEST(CliCase, PowerTableInDisplayOrder) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     const QJsonObject state = caseJson(kb, {"+1", "+2"}, "powertable");
@@ -245,8 +240,7 @@ TEST(CliCase, PowerTableInDisplayOrder)
 
 // A statement that fails rolls its step back; the report still shows what stands, with the
 // database's message, and the exit status says the numbers are not the case asked for.
-TEST(CliCase, FailedStatementExitsOneAndStillPrintsTheReport)
-{
+TEST(CliCase, FailedStatementExitsOneAndStillPrintsTheReport) {
     const struct {
         const char *damage;
         const char *command;
@@ -280,8 +274,7 @@ TEST(CliCase, FailedStatementExitsOneAndStillPrintsTheReport)
     }
 }
 
-TEST(CliCase, WordsThatAreNotItemsExitTwo)
-{
+TEST(CliCase, WordsThatAreNotItemsExitTwo) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
     for (const char *word : {"1", "+", "+x", "--verbose", "redo", "+-1"})

@@ -16,8 +16,7 @@ namespace {
 
 // Walks two JSON values side by side: the same shape, the same texts and integers, numbers
 // within 1e-12. The path names the first difference.
-void expectSame(const QJsonValue &want, const QJsonValue &got, const std::string &path)
-{
+void expectSame(const QJsonValue &want, const QJsonValue &got, const std::string &path) {
     ASSERT_EQ(want.type(), got.type()) << path;
     if (want.isArray()) {
         const QJsonArray a = want.toArray(), b = got.toArray();
@@ -40,8 +39,7 @@ void expectSame(const QJsonValue &want, const QJsonValue &got, const std::string
 // findings, then a negative Xpert: every number of the answer is pinned, so a change of any
 // statement's rounding or order shows here. Regenerate with the command in the README when
 // the knowledge base changes on purpose.
-TEST(Golden, PneumoniaCaseGivesTheRecordedNumbers)
-{
+TEST(Golden, PneumoniaCaseGivesTheRecordedNumbers) {
     QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/golden/case-pneumonia.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonDocument want = QJsonDocument::fromJson(file.readAll());
@@ -51,8 +49,8 @@ TEST(Golden, PneumoniaCaseGivesTheRecordedNumbers)
     const QString kb = test::copyCompiledKb(dir.path());
     QProcess p;
     p.start(QStringLiteral(ZEMBRO_BIN_DIR "/zembro-cli"),
-            {"--kb", kb, "case", "--json", "+136", "+5", "+1", "+2", "+72", "+191", "+170", "+611", "+404", "+48", "+24",
-             "+208", "+23", "-641"});
+            {"--kb", kb, "case", "--json", "+136", "+5", "+1", "+2", "+72", "+191", "+170", "+611", "+404",
+             "+48", "+24", "+208", "+23", "-641"});
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QJsonDocument got = QJsonDocument::fromJson(p.readAllStandardOutput());

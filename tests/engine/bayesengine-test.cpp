@@ -43,17 +43,19 @@ INSERT INTO PC_PE_BMP (PCE_REF, PCE_BMP) SELECT a || b, x'00' FROM (SELECT '0' a
 
 class EngineTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const QString path = test::makeFixtureKb(m_dir.path(), {activeTables});
         dm.attach(kb::Connection::open(path.toStdString()));
         settings.power_lim = 0;
         engine.startCase();
     }
-    double logodds(int nrz) { return dm.get_float(QStringLiteral("select PRO%1 from probabilita where nrz=%2").arg(engine.stepCount() + 1).arg(nrz)); }
+    double logodds(int nrz) {
+        return dm.get_float(QStringLiteral("select PRO%1 from probabilita where nrz=%2")
+                                .arg(engine.stepCount() + 1)
+                                .arg(nrz));
+    }
     double probability(int nrz) { return 1.0 / (1.0 + std::pow(10.0, -logodds(nrz))); }
-    QStringList okTexts()
-    {
+    QStringList okTexts() {
         QStringList out;
         for (const auto &e : messages.entries())
             out << e.text;
@@ -67,8 +69,7 @@ protected:
     BayesEngine engine{dm, settings};
 };
 
-TEST_F(EngineTest, PriorsAreNormalisedLogOdds)
-{
+TEST_F(EngineTest, PriorsAreNormalisedLogOdds) {
     EXPECT_NEAR(logodds(1), -0.4771, 1e-4);
     EXPECT_NEAR(logodds(2), -0.4771, 1e-4);
     EXPECT_NEAR(logodds(3), 0.0, 1e-4);
@@ -78,8 +79,7 @@ TEST_F(EngineTest, PriorsAreNormalisedLogOdds)
     EXPECT_TRUE(messages.entries().empty());
 }
 
-TEST_F(EngineTest, PresentArgumentWorkedExample)
-{
+TEST_F(EngineTest, PresentArgumentWorkedExample) {
     ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Entered);
     EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"), 0.9031, 1e-4);
     EXPECT_NEAR(logodds(1), 0.4260, 1e-4);
@@ -92,8 +92,7 @@ TEST_F(EngineTest, PresentArgumentWorkedExample)
     EXPECT_TRUE(messages.entries().empty()) << okTexts().join('\n').toStdString();
 }
 
-TEST_F(EngineTest, AbsentArgumentWorkedExample)
-{
+TEST_F(EngineTest, AbsentArgumentWorkedExample) {
     ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, false), EntryResult::Entered);
     EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"), 0.6532, 1e-4);
     EXPECT_NEAR(logodds(1), -1.1303, 1e-4);
@@ -103,16 +102,14 @@ TEST_F(EngineTest, AbsentArgumentWorkedExample)
     EXPECT_EQ(engine.diagnosid(), std::nullopt);
 }
 
-TEST_F(EngineTest, ArgumentConcerningNoDiagnosisChangesNothing)
-{
+TEST_F(EngineTest, ArgumentConcerningNoDiagnosisChangesNothing) {
     dm.runsql("delete from assocdata where nrs = 12");
     engine.add_argument_in_SINTOMIS_and_prob(12, true);
     EXPECT_NEAR(logodds(1), std::log10(1.0 / 3.0), 1e-12);
     EXPECT_NEAR(logodds(3), 0.0, 1e-9);
 }
 
-TEST_F(EngineTest, RefusalsLeaveTheCaseUnchanged)
-{
+TEST_F(EngineTest, RefusalsLeaveTheCaseUnchanged) {
     engine.add_argument_in_SINTOMIS_and_prob(10, true); // excludes 11
     engine.add_argument_in_SINTOMIS_and_prob(12, false);
     const struct {
@@ -135,8 +132,7 @@ TEST_F(EngineTest, RefusalsLeaveTheCaseUnchanged)
     }
 }
 
-TEST_F(EngineTest, ExclusionWorksBothWaysImplicationOneWayAbsentNeverBlocks)
-{
+TEST_F(EngineTest, ExclusionWorksBothWaysImplicationOneWayAbsentNeverBlocks) {
     engine.add_argument_in_SINTOMIS_and_prob(11, true); // EXCLUDES (10, 11) read backwards
     EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Excluded);
     engine.removeLastArgument();
@@ -152,8 +148,7 @@ TEST_F(EngineTest, ExclusionWorksBothWaysImplicationOneWayAbsentNeverBlocks)
     EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(11, true), EntryResult::Entered);
 }
 
-TEST_F(EngineTest, FiftyNinthArgumentIsTheLast)
-{
+TEST_F(EngineTest, FiftyNinthArgumentIsTheLast) {
     dm.runsql("WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < 160) "
               "INSERT INTO SYM (NRS, SYMPE, TTYPE, COMUNE) SELECT x, 'Finding ' || x, 3, 0.1 FROM n");
     for (int nrs = 100; nrs < 159; ++nrs)
@@ -164,8 +159,7 @@ TEST_F(EngineTest, FiftyNinthArgumentIsTheLast)
     EXPECT_TRUE(messages.databaseErrors().isEmpty());
 }
 
-TEST_F(EngineTest, RemovalReturnsToThePriors)
-{
+TEST_F(EngineTest, RemovalReturnsToThePriors) {
     engine.add_argument_in_SINTOMIS_and_prob(10, true);
     ASSERT_TRUE(engine.removeLastArgument());
     EXPECT_EQ(engine.stepCount(), 0);
@@ -178,8 +172,7 @@ TEST_F(EngineTest, RemovalReturnsToThePriors)
     EXPECT_FALSE(engine.removeLastArgument());
 }
 
-TEST_F(EngineTest, AlarmArgumentConfinesTheDifferential)
-{
+TEST_F(EngineTest, AlarmArgumentConfinesTheDifferential) {
     engine.add_argument_in_SINTOMIS_and_prob(13, true);
     EXPECT_LT(logodds(2), -12.0);
     EXPECT_LT(logodds(3), -12.0);
@@ -188,8 +181,7 @@ TEST_F(EngineTest, AlarmArgumentConfinesTheDifferential)
     EXPECT_EQ(list.front().name, "Alpha fever");
 }
 
-TEST_F(EngineTest, DiagnosidFollowsThePresentArguments)
-{
+TEST_F(EngineTest, DiagnosidFollowsThePresentArguments) {
     // A set left by an earlier case must not narrow this one.
     dm.runsql("create table DIAGNOSID (nrz INTEGER)");
     dm.runsql("insert into DIAGNOSID values (3)");
@@ -211,8 +203,7 @@ TEST_F(EngineTest, DiagnosidFollowsThePresentArguments)
     EXPECT_EQ(engine.diagnosid(), (std::vector<int>{2}));
 }
 
-TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval)
-{
+TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval) {
     settings.p_str = "P_ASIA";
     engine.startCase();
     engine.add_argument_in_SINTOMIS_and_prob(27, false);
@@ -222,16 +213,17 @@ TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval)
     EXPECT_TRUE(engine.repeatTests().smear27);
     engine.removeLastArgument();
     engine.add_argument_in_SINTOMIS_and_prob(27, false);
-    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=58"), std::log10((1 - falsi) / (1 - 0.95)), 1e-9);
+    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=58"),
+                std::log10((1 - falsi) / (1 - 0.95)), 1e-9);
     EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=60"),
-                std::log10((1 - dm.get_float("select falsi from myrelated where nrz=60")) / (1 - 0.95)), 1e-9);
+                std::log10((1 - dm.get_float("select falsi from myrelated where nrz=60")) / (1 - 0.95)),
+                1e-9);
     // Other diagnoses keep their own sensitivity.
     EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"),
                 std::log10((1 - dm.get_float("select falsi from myrelated where nrz=1")) / (1 - 0.9)), 1e-9);
 }
 
-TEST_F(EngineTest, MayCauseKeepsOnlyTheStrongerRatio)
-{
+TEST_F(EngineTest, MayCauseKeepsOnlyTheStrongerRatio) {
     // Three arguments entered; the first (NUMERO 1) wrote LP2, the step under way writes PRO4/LP4.
     dm.runsql("insert into sintomis values (1, 15, -1, 0, 'Vomiting'), (2, 12, 0, 0, 'Cough'),"
               " (3, 16, -1, 0, 'Dehydration')");
@@ -245,13 +237,13 @@ TEST_F(EngineTest, MayCauseKeepsOnlyTheStrongerRatio)
         double expected;
     } cases[] = {{1, 0.5}, {2, 0.0}, {3, -0.3}};
     for (const auto &c : cases)
-        EXPECT_NEAR(dm.get_float(QStringLiteral("select PRO4 from myrelated where nrz=%1").arg(c.nrz)), c.expected, 1e-12)
+        EXPECT_NEAR(dm.get_float(QStringLiteral("select PRO4 from myrelated where nrz=%1").arg(c.nrz)),
+                    c.expected, 1e-12)
             << c.nrz;
     EXPECT_EQ(okTexts(), QStringList{"Vomiting may cause Dehydration : corrected."});
 }
 
-TEST_F(EngineTest, MayCauseRunsFromTheThirdArgumentOn)
-{
+TEST_F(EngineTest, MayCauseRunsFromTheThirdArgumentOn) {
     engine.add_argument_in_SINTOMIS_and_prob(15, true);
     engine.add_argument_in_SINTOMIS_and_prob(16, true); // second: no correction
     EXPECT_TRUE(messages.entries().empty());
@@ -268,8 +260,7 @@ TEST_F(EngineTest, MayCauseRunsFromTheThirdArgumentOn)
     EXPECT_NEAR(pro4, lp4 > lp2 ? pro3 + lp4 - lp2 : pro3, 1e-9);
 }
 
-TEST_F(EngineTest, GuardsGiveSoundNumbers)
-{
+TEST_F(EngineTest, GuardsGiveSoundNumbers) {
     // A diagnosis already certain in double precision, and a sensitivity of exactly 1.
     dm.runsql("update probabilita set PRO1 = 20 where nrz = 1");
     dm.runsql("update assocdata set cont_sens = 1 where nrz = 1 and nrs = 10");
@@ -284,8 +275,7 @@ TEST_F(EngineTest, GuardsGiveSoundNumbers)
     EXPECT_EQ(dm.get_integer("select count(*) from probabilita where PRO3 is null"), 0);
 }
 
-TEST_F(EngineTest, FppcpeWorkedExample)
-{
+TEST_F(EngineTest, FppcpeWorkedExample) {
     // Two linked diagnoses at 0.25, sensitivities 0.8 and 0.4, base rate 0.1.
     dm.runsql("update probabilita set PRO1 = LGODD(0.25)");
     dm.runsql("update assocdata set cont_sens = 0.4 where nrz = 2 and nrs = 12");
@@ -300,24 +290,24 @@ TEST_F(EngineTest, FppcpeWorkedExample)
     EXPECT_NEAR(second.pw_min, 1.1111, 1e-4);
 }
 
-TEST(PowerClass, DigitsFromTruncatedPowers)
-{
-    const std::pair<double, char> cases[] = {{0.99, '0'}, {1, '1'}, {5.7, '1'}, {5.99, '1'}, {6, '2'}, {16.9, '2'},
-                                             {17, '3'}, {57.99, '3'}, {58, '4'}, {1e9, '4'}, {0.4, '0'}, {-2, '0'}};
+TEST(PowerClass, DigitsFromTruncatedPowers) {
+    const std::pair<double, char> cases[] = {{0.99, '0'}, {1, '1'},    {5.7, '1'}, {5.99, '1'},
+                                             {6, '2'},    {16.9, '2'}, {17, '3'},  {57.99, '3'},
+                                             {58, '4'},   {1e9, '4'},  {0.4, '0'}, {-2, '0'}};
     for (const auto &[power, digit] : cases)
         EXPECT_EQ(engine::powerClassDigit(power), digit) << power;
 }
 
 // The table stores rounded powers but classes them by their truncated values, so a stored
 // pair and its class code may seem to disagree; both are what the window shows.
-TEST(PowerClass, StoredPowersRoundWhileTheCodeTruncates)
-{
+TEST(PowerClass, StoredPowersRoundWhileTheCodeTruncates) {
     const struct {
         double pc, pe;
         long long storedPc, storedPe;
         const char *code;
-    } cases[] = {{4.4, 1.1, 4, 1, "11"}, {5.7, 0.4, 6, 0, "10"},   {0.5, 0.49, 1, 0, "00"}, {16.5, 57.5, 17, 58, "23"},
-                 {58, 6, 58, 6, "42"},   {0.999, 1, 1, 1, "01"}, {2.5, 17.49, 3, 17, "13"}};
+    } cases[] = {{4.4, 1.1, 4, 1, "11"},     {5.7, 0.4, 6, 0, "10"}, {0.5, 0.49, 1, 0, "00"},
+                 {16.5, 57.5, 17, 58, "23"}, {58, 6, 58, 6, "42"},   {0.999, 1, 1, 1, "01"},
+                 {2.5, 17.49, 3, 17, "13"}};
     for (const auto &c : cases) {
         const engine::StoredPowers stored = engine::storedPowers({0, c.pc, c.pe});
         EXPECT_EQ(stored.pc, c.storedPc) << c.pc;
@@ -326,15 +316,15 @@ TEST(PowerClass, StoredPowersRoundWhileTheCodeTruncates)
     }
 }
 
-TEST_F(EngineTest, PowerTableFilters)
-{
+TEST_F(EngineTest, PowerTableFilters) {
     engine.add_argument_in_SINTOMIS_and_prob(17, true); // linked to 2 and 3
     ASSERT_TRUE(engine.powertable_show());
     QList<int> listed;
     for (const auto &row : engine.powerTableRows()) {
         listed << row.nrs;
         EXPECT_EQ(row.pceRef.size(), 2);
-        EXPECT_EQ(row.maxpcpe, std::max(row.pc, row.pe) == std::min(row.pc, row.pe) ? 0 : std::max(row.pc, row.pe));
+        EXPECT_EQ(row.maxpcpe,
+                  std::max(row.pc, row.pe) == std::min(row.pc, row.pe) ? 0 : std::max(row.pc, row.pe));
     }
     EXPECT_FALSE(listed.contains(17));  // entered
     EXPECT_FALSE(listed.contains(14));  // patient kind, TTYPE 0
@@ -353,8 +343,7 @@ TEST_F(EngineTest, PowerTableFilters)
     EXPECT_EQ(okTexts().last(), "No more remaining powers");
 }
 
-TEST_F(EngineTest, PowerTableCandidatesStopAtLogOddsMinusTwo)
-{
+TEST_F(EngineTest, PowerTableCandidatesStopAtLogOddsMinusTwo) {
     // Probability 0.0099 (log-odds -2) still counts: as a fraction with three decimals it is 0.010.
     engine.add_argument_in_SINTOMIS_and_prob(12, false);
     dm.runsql("update probabilita set PRO2 = -2 where nrz = 3");
@@ -364,8 +353,7 @@ TEST_F(EngineTest, PowerTableCandidatesStopAtLogOddsMinusTwo)
     EXPECT_EQ(dm.get_integer("select count(*) from powertable where nrz = 2"), 0);
 }
 
-TEST_F(EngineTest, PowerTableTakesTheSevenMostProbableDiagnoses)
-{
+TEST_F(EngineTest, PowerTableTakesTheSevenMostProbableDiagnoses) {
     dm.runsql("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
               "INSERT INTO DIAG (NRZ, ZIEKE, P_AFRICA, CUTOFF) SELECT x, 'Extra ' || x, 1, 0.9 FROM n");
     dm.runsql("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
@@ -373,12 +361,12 @@ TEST_F(EngineTest, PowerTableTakesTheSevenMostProbableDiagnoses)
     engine.startCase();
     engine.add_argument_in_SINTOMIS_and_prob(12, false);
     ASSERT_TRUE(engine.powertable_show());
-    const int evaluated = dm.get_integer("select count(distinct nrz) from powertable where pc <> 0 or pe <> 0");
+    const int evaluated =
+        dm.get_integer("select count(distinct nrz) from powertable where pc <> 0 or pe <> 0");
     EXPECT_EQ(evaluated, 7);
 }
 
-TEST_F(EngineTest, DiagnosisListShowsPriorsUntilTheFirstStepThenTheLikelyOnes)
-{
+TEST_F(EngineTest, DiagnosisListShowsPriorsUntilTheFirstStepThenTheLikelyOnes) {
     bayes::DiagnosisList list(engine);
     EXPECT_EQ(list.rows().size(), 3u); // by prior, every diagnosis
     engine.add_argument_in_SINTOMIS_and_prob(13, true);
@@ -393,9 +381,9 @@ TEST_F(EngineTest, DiagnosisListShowsPriorsUntilTheFirstStepThenTheLikelyOnes)
 // A near-certain diagnosis that a finding does not concern keeps its log-odds when the finding
 // lowers another diagnosis, present or absent. FAKTOR then exceeds 1 and the rescaled
 // probability of the near-certain one would pass 1: its odds would turn negative and floor it.
-TEST_F(EngineTest, NearCertainDiagnosisSurvivesAFindingThatLowersAnother)
-{
-    dm.runsql("insert into ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) values (2, 11, 0.02, 0.2, 1, '01')");
+TEST_F(EngineTest, NearCertainDiagnosisSurvivesAFindingThatLowersAnother) {
+    dm.runsql("insert into ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) values (2, 11, 0.02, "
+              "0.2, 1, '01')");
     for (const auto &[nrs, present] : {std::pair{12, false}, std::pair{11, true}}) {
         engine.startCase();
         dm.runsql("update probabilita set PRO1 = case nrz when 3 then 6 when 2 then -5 else -7 end");
@@ -406,8 +394,7 @@ TEST_F(EngineTest, NearCertainDiagnosisSurvivesAFindingThatLowersAnother)
     }
 }
 
-TEST_F(EngineTest, AFailingStatementRollsTheWholeStepBackAndSaysSo)
-{
+TEST_F(EngineTest, AFailingStatementRollsTheWholeStepBackAndSaysSo) {
     engine.add_argument_in_SINTOMIS_and_prob(10, true);
     const double before = logodds(1);
     // The step's write-back needs the ladder columns of the second argument: without them the
@@ -421,13 +408,12 @@ TEST_F(EngineTest, AFailingStatementRollsTheWholeStepBackAndSaysSo)
     EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(27, false), EntryResult::Failed);
     EXPECT_EQ(dm.failures(), failuresBefore + 1); // the first failure ends the step: one report
     EXPECT_EQ(messages.databaseErrors().size(), 1);
-    EXPECT_EQ(engine.stepCount(), 1);             // the SINTOMIS row went with the rollback
-    EXPECT_FALSE(engine.repeatTests().smear27);   // and so did the flag
+    EXPECT_EQ(engine.stepCount(), 1);           // the SINTOMIS row went with the rollback
+    EXPECT_FALSE(engine.repeatTests().smear27); // and so did the flag
     EXPECT_EQ(logodds(1), before);
 }
 
-TEST_F(EngineTest, RepeatTestFlagsCanLiveOutsideTheEngine)
-{
+TEST_F(EngineTest, RepeatTestFlagsCanLiveOutsideTheEngine) {
     kb::RepeatTestFlags shared;
     engine::EngineOptions options;
     options.repeatTests = &shared;

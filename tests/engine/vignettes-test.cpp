@@ -1,8 +1,8 @@
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "kb/vocabulary.h"
 #include "kb/settings.h"
+#include "kb/vocabulary.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 
@@ -26,16 +26,14 @@ struct Vignette {
     int expected = 0;
 };
 
-std::vector<int> numbers(const QString &cell)
-{
+std::vector<int> numbers(const QString &cell) {
     std::vector<int> out;
     for (const QString &word : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         out.push_back(word.toInt());
     return out;
 }
 
-std::vector<Vignette> readVignettes()
-{
+std::vector<Vignette> readVignettes() {
     QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/vignettes/vignettes.tsv"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "vignettes.tsv missing";
     std::vector<Vignette> out;
@@ -60,8 +58,7 @@ std::vector<Vignette> readVignettes()
     return out;
 }
 
-TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst)
-{
+TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst) {
     const std::vector<Vignette> vignettes = readVignettes();
     ASSERT_GE(vignettes.size(), 40u);
 
@@ -100,11 +97,12 @@ TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst)
         first += rank == 1;
         topThree += rank >= 1 && rank <= 3;
         std::printf("%-28s rank %2d  (first: %s %.1f %%)\n", qPrintable(v.id), rank,
-                    ranked.empty() ? "-" : qPrintable(ranked.front().name), ranked.empty() ? 0.0 : ranked.front().percent);
+                    ranked.empty() ? "-" : qPrintable(ranked.front().name),
+                    ranked.empty() ? 0.0 : ranked.front().percent);
     }
     const double n = static_cast<double>(vignettes.size());
-    std::printf("vignettes: %zu, first %d (%.0f %%), among the first three %d (%.0f %%)\n", vignettes.size(), first,
-                100 * first / n, topThree, 100 * topThree / n);
+    std::printf("vignettes: %zu, first %d (%.0f %%), among the first three %d (%.0f %%)\n", vignettes.size(),
+                first, 100 * first / n, topThree, 100 * topThree / n);
     // Just below the figures the teaching base reaches, so that a regression fails.
     EXPECT_GE(first / n, 0.975);
     EXPECT_GE(topThree / n, 0.98);

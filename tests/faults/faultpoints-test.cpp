@@ -41,8 +41,7 @@ struct Session {
     kb::Settings settings;
     std::optional<engine::BayesEngine> engine;
 
-    bool open(const QString &path)
-    {
+    bool open(const QString &path) {
         if (shell::openKnowledgeBase(dm, path, lock))
             return false;
         // As the command line does: the stored region, the limits, the active tables as they are.
@@ -57,8 +56,7 @@ struct Session {
 using Step = std::function<bool(Session &)>;
 
 // A step holds when it says so and no statement failed; the two must agree.
-Step checked(std::function<bool(Session &)> run)
-{
+Step checked(std::function<bool(Session &)> run) {
     return [run](Session &s) {
         const int before = s.dm.failures();
         const bool held = run(s);
@@ -67,18 +65,20 @@ Step checked(std::function<bool(Session &)> run)
     };
 }
 
-Step enter(int nrs, bool present)
-{
+Step enter(int nrs, bool present) {
     return checked([=](Session &s) {
         const engine::EntryResult r = s.engine->add_argument_in_SINTOMIS_and_prob(nrs, present);
         EXPECT_TRUE(r == engine::EntryResult::Entered || r == engine::EntryResult::Failed);
         return r == engine::EntryResult::Entered;
     });
 }
-Step startCase() { return checked([](Session &s) { return s.engine->startCase(); }); }
-Step removeLast() { return checked([](Session &s) { return s.engine->removeLastArgument(); }); }
-Step powerTable()
-{
+Step startCase() {
+    return checked([](Session &s) { return s.engine->startCase(); });
+}
+Step removeLast() {
+    return checked([](Session &s) { return s.engine->removeLastArgument(); });
+}
+Step powerTable() {
     // Its answer says whether powers remain; only the failure count tells whether it held.
     return [](Session &s) {
         const int before = s.dm.failures();
@@ -86,8 +86,7 @@ Step powerTable()
         return s.dm.failures() == before;
     };
 }
-Step setup(const char *language, const char *region)
-{
+Step setup(const char *language, const char *region) {
     return checked([=](Session &s) {
         return shell::confirmSetup(s.dm, s.settings,
                                    {shell::languageIndex(QString::fromLatin1(language)),
@@ -113,8 +112,7 @@ const Operation operations[] = {
 };
 
 // Every table and view with its definition and rows, each value's exact bytes.
-QByteArray digest(const QString &path)
-{
+QByteArray digest(const QString &path) {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -140,7 +138,8 @@ QByteArray digest(const QString &path)
                     hash.addData(QByteArrayView(static_cast<const char *>(sqlite3_column_blob(q, c)), size));
                 }
             }
-            if (listTables && std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(q, 0))) == "table")
+            if (listTables &&
+                std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(q, 0))) == "table")
                 tables.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(q, 1)));
         }
         sqlite3_finalize(q);
@@ -164,8 +163,8 @@ struct RunResult {
 
 // Opens the file as the program does, runs the steps, closes it. A step that fails ends the
 // run, or, where asked, is run once more, as a user would retry it, and the run goes on.
-RunResult run(const QString &path, const std::vector<Step> &steps, size_t upTo = SIZE_MAX, bool retry = false)
-{
+RunResult run(const QString &path, const std::vector<Step> &steps, size_t upTo = SIZE_MAX,
+              bool retry = false) {
     RunResult r;
     Session s;
     const bool opened = s.open(path);
@@ -190,8 +189,7 @@ RunResult run(const QString &path, const std::vector<Step> &steps, size_t upTo =
     return r;
 }
 
-std::string integrity(const QString &path)
-{
+std::string integrity(const QString &path) {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::string verdict;
@@ -207,8 +205,7 @@ std::string integrity(const QString &path)
 }
 
 // A case on the base as the next start would run it: its entries and every diagnosis's numbers.
-std::string followingCase(const QString &path)
-{
+std::string followingCase(const QString &path) {
     Session s;
     if (!s.open(path))
         return "refused at start-up: " + s.messages.texts().join('\n').toStdString();
@@ -232,8 +229,7 @@ std::string followingCase(const QString &path)
 // A small base in memory, written out afresh for every fault point.
 class Bases {
 public:
-    Bases() : m_dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/zembro-faults-XXXXXX") : QString())
-    {
+    Bases() : m_dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/zembro-faults-XXXXXX") : QString()) {
         FaultVfs::install();
         m_path = QDir(m_dir.path()).filePath(QStringLiteral("ZEMBRO_VII.IB"));
         test::copyCompiledKb(m_dir.path());
@@ -241,12 +237,14 @@ public:
         // arguments: every fault point costs a fresh copy, a run and the checks.
         {
             kb::Connection db = kb::Connection::open(m_path.toStdString());
-            db.exec("DELETE FROM LINGUEDIAG WHERE NRZ NOT IN (SELECT NRZ FROM ASSOCDATA2 WHERE NRS = 27) AND NRZ NOT IN "
+            db.exec("DELETE FROM LINGUEDIAG WHERE NRZ NOT IN (SELECT NRZ FROM ASSOCDATA2 WHERE NRS = 27) AND "
+                    "NRZ NOT IN "
                     "(SELECT NRZ FROM LINGUEDIAG ORDER BY NRZ LIMIT 12);"
                     "DELETE FROM ASSOCDATA2 WHERE NRZ NOT IN (SELECT NRZ FROM LINGUEDIAG);"
                     "DELETE FROM LINGUESYM WHERE NRS NOT IN (SELECT NRS FROM ASSOCDATA2);");
             for (const char *language : {"EN", "IT", "DU", "GE", "FR", "PO", "SP", "INDO"})
-                db.exec(std::string("DELETE FROM SYNO") + language + " WHERE NRS NOT IN (SELECT NRS FROM LINGUESYM)");
+                db.exec(std::string("DELETE FROM SYNO") + language +
+                        " WHERE NRS NOT IN (SELECT NRS FROM LINGUESYM)");
         }
         // The template holds a case in progress whose power table is out of date, so that every
         // operation changes something.
@@ -262,8 +260,7 @@ public:
     const QString &path() const { return m_path; }
     // The file as the template, with no shared-memory file beside it and no log or the nearly
     // full one.
-    void fresh(bool logNearlyFull) const
-    {
+    void fresh(bool logNearlyFull) const {
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
             ::unlink((m_path + suffix).toUtf8().constData());
         writeFile(m_path, m_template);
@@ -273,8 +270,7 @@ public:
 
 private:
     static constexpr int logPagesBeforeCheckpoint = 1000; // SQLite's default
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
+    static void writeFile(const QString &path, const QByteArray &bytes) {
         const int fd = ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
@@ -282,8 +278,7 @@ private:
     }
     // One page per commit until the log is a few pages short of the checkpoint, then closed
     // without checkpointing, as a long session would have left it had it been cut off.
-    void fillLog()
-    {
+    void fillLog() {
         fresh(false);
         int frames = 0;
         {
@@ -319,8 +314,7 @@ struct Reference {
     std::map<QByteArray, std::string> following; // the next case's numbers in each state
 };
 
-Reference reference(const Bases &bases, const Operation &op)
-{
+Reference reference(const Bases &bases, const Operation &op) {
     Reference ref;
     for (size_t upTo = 0; upTo <= op.steps.size(); ++upTo) {
         bases.fresh(op.logNearlyFull);
@@ -340,8 +334,7 @@ Reference reference(const Bases &bases, const Operation &op)
 
 // The phase of a clean run in which the n-th call of the kind falls: 0 the open, 1..k the
 // steps, k + 1 the close.
-size_t phaseOf(const Marks &marks, FaultVfs::Call call, long n)
-{
+size_t phaseOf(const Marks &marks, FaultVfs::Call call, long n) {
     for (size_t p = 0; p < marks.size(); ++p)
         if (n <= (call == FaultVfs::Call::Write ? marks[p].writes : marks[p].syncs))
             return p;
@@ -356,8 +349,7 @@ struct Point {
 class FaultPoints : public testing::TestWithParam<std::tuple<const Operation *, Point>> {
 protected:
     static void SetUpTestSuite() { bases = new Bases; }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete bases;
         bases = nullptr;
     }
@@ -365,8 +357,7 @@ protected:
 };
 Bases *FaultPoints::bases = nullptr;
 
-TEST_P(FaultPoints, BaseHoldsTheStateBeforeOrAfterTheStepHit)
-{
+TEST_P(FaultPoints, BaseHoldsTheStateBeforeOrAfterTheStepHit) {
     const Operation &op = *std::get<0>(GetParam());
     const auto [call, action] = std::get<1>(GetParam());
     const auto started = std::chrono::steady_clock::now();
@@ -394,7 +385,8 @@ TEST_P(FaultPoints, BaseHoldsTheStateBeforeOrAfterTheStepHit)
 
     int reported = 0, rolledBack = 0; // points where a step reported failure / was cut off undone
     for (long n = 1; n <= points; ++n) {
-        SCOPED_TRACE(std::string(op.name) + (call == FaultVfs::Call::Write ? " write " : " sync ") + std::to_string(n));
+        SCOPED_TRACE(std::string(op.name) + (call == FaultVfs::Call::Write ? " write " : " sync ") +
+                     std::to_string(n));
         const size_t phase = phaseOf(ref.marks, call, n);
         const auto faultAt = [&] {
             bases->fresh(op.logNearlyFull);
@@ -446,22 +438,22 @@ TEST_P(FaultPoints, BaseHoldsTheStateBeforeOrAfterTheStepHit)
                 op.name, total.writes, total.walWrites, total.syncs,
                 action == FaultVfs::Action::Fail ? "failed" : "stopped at",
                 call == FaultVfs::Call::Write ? "the write" : "the sync", points, seconds,
-                action == FaultVfs::Action::Fail ? "a step reported the failure at" : "the step cut off rolled back at",
+                action == FaultVfs::Action::Fail ? "a step reported the failure at"
+                                                 : "the step cut off rolled back at",
                 action == FaultVfs::Action::Fail ? reported : rolledBack);
 }
 
-std::vector<const Operation *> operationPointers()
-{
+std::vector<const Operation *> operationPointers() {
     std::vector<const Operation *> out;
     for (const Operation &op : operations)
         out.push_back(&op);
     return out;
 }
 
-std::string pointName(const testing::TestParamInfo<FaultPoints::ParamType> &info)
-{
+std::string pointName(const testing::TestParamInfo<FaultPoints::ParamType> &info) {
     const auto [call, action] = std::get<1>(info.param);
-    return std::string(std::get<0>(info.param)->name) + (action == FaultVfs::Action::Fail ? "_Fail" : "_Stop") +
+    return std::string(std::get<0>(info.param)->name) +
+           (action == FaultVfs::Action::Fail ? "_Fail" : "_Stop") +
            (call == FaultVfs::Call::Write ? "Write" : "Sync");
 }
 

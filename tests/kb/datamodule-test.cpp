@@ -11,18 +11,17 @@ namespace {
 
 class DataModuleTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dm.attach(Connection::open(":memory:", Connection::Mode::Create));
-        dm.connection().exec("CREATE TABLE t (a INTEGER, b DOUBLE PRECISION, c VARCHAR(50));"
-                             "CREATE TABLE sstring (number INTEGER, messag VARCHAR(255), synonym VARCHAR(255));");
+        dm.connection().exec(
+            "CREATE TABLE t (a INTEGER, b DOUBLE PRECISION, c VARCHAR(50));"
+            "CREATE TABLE sstring (number INTEGER, messag VARCHAR(255), synonym VARCHAR(255));");
     }
     RecordingMessages messages;
     DataModule dm{messages};
 };
 
-TEST_F(DataModuleTest, ReadersYieldZeroOrEmptyOnNoRowsAndNulls)
-{
+TEST_F(DataModuleTest, ReadersYieldZeroOrEmptyOnNoRowsAndNulls) {
     EXPECT_EQ(dm.get_integer("select count(*) from t"), 0);
     EXPECT_EQ(dm.get_integer("select a from t"), 0);
     dm.runsql("insert into t (a, b, c) values (NULL, NULL, NULL)");
@@ -33,8 +32,7 @@ TEST_F(DataModuleTest, ReadersYieldZeroOrEmptyOnNoRowsAndNulls)
     EXPECT_TRUE(messages.entries().empty());
 }
 
-TEST_F(DataModuleTest, ReadersTakeFirstColumnOfFirstRow)
-{
+TEST_F(DataModuleTest, ReadersTakeFirstColumnOfFirstRow) {
     dm.runsql("insert into t (a, b, c) values (7, 2.5, 'x'), (8, 3.5, 'y')");
     EXPECT_EQ(dm.get_integer("select a, c from t order by a"), 7);
     EXPECT_EQ(dm.get_float("select b from t order by b desc"), 3.5);
@@ -43,8 +41,7 @@ TEST_F(DataModuleTest, ReadersTakeFirstColumnOfFirstRow)
     EXPECT_EQ(dm.get_integer("select 2.6"), 3);
 }
 
-TEST_F(DataModuleTest, TableExistsIgnoresCaseForTablesAndViews)
-{
+TEST_F(DataModuleTest, TableExistsIgnoresCaseForTablesAndViews) {
     dm.connection().exec("CREATE TABLE MIXED_Case (x); CREATE VIEW SOME_VIEW AS SELECT 1");
     EXPECT_TRUE(dm.TableExists("mixed_case"));
     EXPECT_TRUE(dm.TableExists("some_view"));
@@ -53,8 +50,7 @@ TEST_F(DataModuleTest, TableExistsIgnoresCaseForTablesAndViews)
     EXPECT_FALSE(dm.TableExists("x' or '1'='1"));
 }
 
-TEST_F(DataModuleTest, DropOfAbsentObjectsIsSilent)
-{
+TEST_F(DataModuleTest, DropOfAbsentObjectsIsSilent) {
     dm.drop_view("no_such_view");
     dm.drop_table("no_such_table");
     EXPECT_TRUE(messages.entries().empty());
@@ -62,40 +58,39 @@ TEST_F(DataModuleTest, DropOfAbsentObjectsIsSilent)
     EXPECT_FALSE(dm.TableExists("t"));
 }
 
-TEST_F(DataModuleTest, RecreateViewReplacesDefinitionUnderUpperCaseName)
-{
+TEST_F(DataModuleTest, RecreateViewReplacesDefinitionUnderUpperCaseName) {
     dm.runsql("insert into t (a) values (1), (2)");
     dm.recreate_view("work_view", "", "select a from t where a = 1");
     dm.recreate_view("work_view", "(NRZ,cont_sens)", "select a, a * 10 from t where a = 2");
     EXPECT_EQ(dm.get_integer("select cont_sens from work_view"), 20);
-    EXPECT_EQ(dm.get_string("select name from sqlite_master where type = 'view'"), QStringLiteral("WORK_VIEW"));
+    EXPECT_EQ(dm.get_string("select name from sqlite_master where type = 'view'"),
+              QStringLiteral("WORK_VIEW"));
     EXPECT_TRUE(messages.entries().empty());
 }
 
-TEST_F(DataModuleTest, FailedRunsqlReportsOnceAndNextCallWorks)
-{
+TEST_F(DataModuleTest, FailedRunsqlReportsOnceAndNextCallWorks) {
     dm.runsql("insert into t values (1, 2.0, 'a'");
     ASSERT_EQ(messages.databaseErrors().size(), 1);
     const QString report = messages.databaseErrors().first();
-    EXPECT_TRUE(report.startsWith("kb::Error error runsql:insert into t values (1, 2.0, 'a',\n\rwith message : \n\r"))
+    EXPECT_TRUE(
+        report.startsWith("kb::Error error runsql:insert into t values (1, 2.0, 'a',\n\rwith message : \n\r"))
         << report.toStdString();
     dm.runsql("insert into t values (1, 2.0, 'a')");
     EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
     EXPECT_EQ(messages.databaseErrors().size(), 1);
 }
 
-TEST_F(DataModuleTest, FailedReadersReportWithTheirOwnText)
-{
+TEST_F(DataModuleTest, FailedReadersReportWithTheirOwnText) {
     EXPECT_EQ(dm.get_integer("select x from nowhere"), 0);
     EXPECT_EQ(dm.get_string("select LGODD(1)"), QString());
     ASSERT_EQ(messages.databaseErrors().size(), 2);
-    EXPECT_TRUE(messages.databaseErrors()[0].startsWith("kb::Error get_integer, with message : no such table"))
+    EXPECT_TRUE(
+        messages.databaseErrors()[0].startsWith("kb::Error get_integer, with message : no such table"))
         << messages.databaseErrors()[0].toStdString();
     EXPECT_TRUE(messages.databaseErrors()[1].startsWith("kb::Error get_string, with message : LGODD"));
 }
 
-TEST_F(DataModuleTest, LangStringRemovesOnlyTheFirstAmpersand)
-{
+TEST_F(DataModuleTest, LangStringRemovesOnlyTheFirstAmpersand) {
     dm.runsql("insert into sstring (number, messag) values (1, '&File'), (2, 'Salt && pepper'), (3, 'Plain'),"
               " (4, '')");
     EXPECT_EQ(dm.lang_string(1), QStringLiteral("File"));
@@ -107,16 +102,14 @@ TEST_F(DataModuleTest, LangStringRemovesOnlyTheFirstAmpersand)
     EXPECT_EQ(dm.lang_string2(1, "NO"), QStringLiteral("File"));
 }
 
-TEST_F(DataModuleTest, QuotedTextSurvivesApostrophes)
-{
+TEST_F(DataModuleTest, QuotedTextSurvivesApostrophes) {
     const QString name = QStringLiteral("Crohn's disease, Kaposi's sarcoma ''");
     dm.runsql("insert into t (c) values (" + quoted(name) + ")");
     EXPECT_EQ(dm.get_string("select c from t where c = " + quoted(name)), name);
     EXPECT_TRUE(messages.entries().empty());
 }
 
-TEST(SqlText, FixedPointIgnoresLocale)
-{
+TEST(SqlText, FixedPointIgnoresLocale) {
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(fixed(0.05, 6, 10), QStringLiteral("  0.050000"));
     EXPECT_EQ(fixed(3, 5, 10), QStringLiteral("   3.00000"));
@@ -125,8 +118,7 @@ TEST(SqlText, FixedPointIgnoresLocale)
     QLocale::setDefault(QLocale::c());
 }
 
-TEST_F(DataModuleTest, TransactionCommitsOnlyWhenEveryStatementHeld)
-{
+TEST_F(DataModuleTest, TransactionCommitsOnlyWhenEveryStatementHeld) {
     EXPECT_TRUE(dm.inTransaction([&] { dm.runsql("insert into t (a) values (1)"); }));
     EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
 

@@ -9,7 +9,9 @@ using zembro::kb::Statement;
 
 namespace {
 
-Connection memoryDb() { return Connection::open(":memory:", Connection::Mode::Create); }
+Connection memoryDb() {
+    return Connection::open(":memory:", Connection::Mode::Create);
+}
 
 struct Numeric {
     const char *expression;
@@ -18,8 +20,7 @@ struct Numeric {
 
 class NumericFunction : public testing::TestWithParam<Numeric> {};
 
-TEST_P(NumericFunction, Evaluates)
-{
+TEST_P(NumericFunction, Evaluates) {
     Connection db = memoryDb();
     Statement q(db, std::string("SELECT ") + GetParam().expression);
     ASSERT_TRUE(q.step());
@@ -27,7 +28,8 @@ TEST_P(NumericFunction, Evaluates)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, NumericFunction,
-                         testing::Values(Numeric{"LGODD(0.5)", 0.0}, Numeric{"LGODD(0.25)", -0.47712125471966244},
+                         testing::Values(Numeric{"LGODD(0.5)", 0.0},
+                                         Numeric{"LGODD(0.25)", -0.47712125471966244},
                                          Numeric{"PRCNT(0)", 0.5}, Numeric{"PRCNT(1)", 10.0 / 11.0},
                                          Numeric{"PRCNT(LGODD(0.123))", 0.123},
                                          // Large log-odds must not overflow to NaN.
@@ -35,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, NumericFunction,
                                          Numeric{"LG10(1000)", 3.0}, Numeric{"lg10(0.0000000000001)", -13.0},
                                          Numeric{"LGODD(3/4.0)", 0.47712125471966244}));
 
-TEST(SqlFunctions, DomainErrorsFailTheStatement)
-{
+TEST(SqlFunctions, DomainErrorsFailTheStatement) {
     Connection db = memoryDb();
     for (const char *expression : {"LGODD(1)", "LGODD(0)", "LG10(0)", "LG10(-1)"}) {
         Statement q(db, std::string("SELECT ") + expression);
@@ -44,8 +45,7 @@ TEST(SqlFunctions, DomainErrorsFailTheStatement)
     }
 }
 
-TEST(SqlFunctions, NullYieldsNull)
-{
+TEST(SqlFunctions, NullYieldsNull) {
     Connection db = memoryDb();
     Statement q(db, "SELECT LGODD(NULL), PRCNT(NULL), LG10(NULL), UPPER(NULL)");
     ASSERT_TRUE(q.step());
@@ -53,8 +53,7 @@ TEST(SqlFunctions, NullYieldsNull)
         EXPECT_TRUE(q.isNull(i));
 }
 
-TEST(SqlFunctions, CaseFoldingKnowsAccents)
-{
+TEST(SqlFunctions, CaseFoldingKnowsAccents) {
     Connection db = memoryDb();
     Statement q(db, "SELECT UPPER('fièvre, céphalée, ñandú, ça'), lower('ÖDEM ÉRUPTION'), upper('crohn''s')");
     ASSERT_TRUE(q.step());

@@ -27,8 +27,7 @@ namespace {
 const QString fixture = QStringLiteral(ZEMBRO_TEST_DATA "/kbc/minimal");
 
 // A copy of the minimal sources that a case may change.
-QString copyFixture(const QString &to)
-{
+QString copyFixture(const QString &to) {
     QDir(to).mkpath(QStringLiteral("pictures/smear"));
     for (const QString &name : QDir(fixture).entryList(QDir::Files))
         QFile::copy(fixture + '/' + name, to + '/' + name);
@@ -37,8 +36,7 @@ QString copyFixture(const QString &to)
 }
 
 // Replaces bytes, so that a case may write what no QString holds: a bad byte, a NUL.
-void edit(const QString &file, std::string_view from, std::string_view to)
-{
+void edit(const QString &file, std::string_view from, std::string_view to) {
     QFile f(file);
     QByteArray text;
     if (f.exists()) {
@@ -57,20 +55,17 @@ void edit(const QString &file, std::string_view from, std::string_view to)
     f.write(text);
 }
 
-double scalar(kb::Connection &db, const char *sql)
-{
+double scalar(kb::Connection &db, const char *sql) {
     kb::Statement q(db, sql);
     return q.step() ? q.columnDouble(0) : -1;
 }
 
-std::string text(kb::Connection &db, const char *sql)
-{
+std::string text(kb::Connection &db, const char *sql) {
     kb::Statement q(db, sql);
     return q.step() ? q.columnText(0) : std::string("<no row>");
 }
 
-TEST(Compiler, WritesEveryTableReadyForUse)
-{
+TEST(Compiler, WritesEveryTableReadyForUse) {
     QTemporaryDir out;
     const kbc::CompileResult result = kbc::compileKnowledgeBase(fixture, out.path());
     ASSERT_TRUE(result.ok()) << result.failure.toStdString();
@@ -120,8 +115,7 @@ const std::string hugePowerFault = "associations.tsv:4: power '1" + std::string(
 
 class CompilerFault : public testing::TestWithParam<Fault> {};
 
-TEST_P(CompilerFault, IsNamedWithFileAndLineAndNothingIsWritten)
-{
+TEST_P(CompilerFault, IsNamedWithFileAndLineAndNothingIsWritten) {
     QTemporaryDir sources, out;
     copyFixture(sources.path());
     edit(sources.path() + '/' + GetParam().file, GetParam().from, GetParam().to);
@@ -145,32 +139,40 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Fault{"diagnoses.tsv", "", "1\tX\tX\tX\tX\tX\tX\tX\tX\t1\t1\t1\t1\t1\t1\t0.9\t1\t1\n",
               "diagnoses.tsv:5: duplicate diagnosis number 1 (first on line 3)"},
-        Fault{"arguments.tsv", "\n12\t", "\n11\t", "arguments.tsv:4: duplicate argument number 11 (first on line 3)"},
+        Fault{"arguments.tsv", "\n12\t", "\n11\t",
+              "arguments.tsv:4: duplicate argument number 11 (first on line 3)"},
         Fault{"texts.tsv", "579\t", "335\t", "texts.tsv:3: duplicate text number 335"},
-        Fault{"associations.tsv", "2\t12\t0.6", "2\t11\t0.6", "associations.tsv:5: duplicate (NRZ, NRS) pair (2, 11)"},
+        Fault{"associations.tsv", "2\t12\t0.6", "2\t11\t0.6",
+              "associations.tsv:5: duplicate (NRZ, NRS) pair (2, 11)"},
         Fault{"associations.tsv", "\t9\t2.5", "\t-9\t2.5", "associations.tsv:4: negative power -9"},
-        Fault{"associations.tsv", "1\t10\t0.8", "1\t10\t1.2", "associations.tsv:2: sensitivity 1.2 outside 0..1"},
-        Fault{"associations.tsv", "1\t11\t0.4\t0.5", "1\t11\t0.4\t-0.5", "associations.tsv:3: sensitivity -0.5 outside 0..1"},
+        Fault{"associations.tsv", "1\t10\t0.8", "1\t10\t1.2",
+              "associations.tsv:2: sensitivity 1.2 outside 0..1"},
+        Fault{"associations.tsv", "1\t11\t0.4\t0.5", "1\t11\t0.4\t-0.5",
+              "associations.tsv:3: sensitivity -0.5 outside 0..1"},
         Fault{"diagnoses.tsv", "\t0.95\t", "\t1.5\t", "diagnoses.tsv:4: cutoff 1.5 outside 0..1"},
         Fault{"associations.tsv", "2\t12\t0.6", "7\t12\t0.6", "associations.tsv:5: unknown diagnosis 7"},
         Fault{"associations.tsv", "2\t12\t0.6", "2\t99\t0.6", "associations.tsv:5: unknown argument 99"},
         Fault{"excludes.tsv", "10\t12", "10\t404", "excludes.tsv:2: unknown argument 404"},
         Fault{"texts.tsv", "Lezione", "", "texts.tsv:2: missing text in Italian (column IT)"},
         Fault{"diagnoses.tsv", "Morbus Crohn", "", "diagnoses.tsv:4: missing name in German (column ZIEKD)"},
-        Fault{"diagnoses.tsv", "Demam tifoid\t1\t4", "Demam tifoid\t1\t-4", "diagnoses.tsv:3: negative prior -4"},
+        Fault{"diagnoses.tsv", "Demam tifoid\t1\t4", "Demam tifoid\t1\t-4",
+              "diagnoses.tsv:3: negative prior -4"},
         Fault{"arguments.tsv", "\t0.1\t0.05", "\t0.1\t5", "arguments.tsv:2: base rate 5 outside 0..1"},
         Fault{"arguments.tsv", "Weight loss", "Weight loss with a name far too long to fit in the list",
               "arguments.tsv:4: name in English longer than 50 characters"},
         Fault{"params.tsv", "power_lim\t5\t\t\n", "", "params.tsv: row power_lim missing"},
         Fault{"synonyms.tsv", "FR\t10", "XX\t10", "synonyms.tsv:3: unknown language XX"},
-        Fault{"associations.tsv", "1\t10\t0.8\t\t\t\t", "1\t10\t0.8\t\t\t\t\t7", "associations.tsv:2: 8 cells"},
+        Fault{"associations.tsv", "1\t10\t0.8\t\t\t\t", "1\t10\t0.8\t\t\t\t\t7",
+              "associations.tsv:2: 8 cells"},
         // Teaching rules: a case must be startable, every finding reachable.
         Fault{"diagnoses.tsv", "\t0.9\t0\t1", "\t0.9\t1\t1",
               "diagnoses.tsv:3: startable diagnosis 1 has no patient kind with two start arguments"},
-        Fault{"associations.tsv", "2\t12\t0.6\t\t\t\t\n", "", "arguments.tsv:4: argument 12 has no association"},
+        Fault{"associations.tsv", "2\t12\t0.6\t\t\t\t\n", "",
+              "arguments.tsv:4: argument 12 has no association"},
         Fault{"arguments.tsv", "\t2\t0\t0\t0\t0\t1\t1\t0", "\t2\t0\t0\t0\t1\t1\t1\t0",
               "arguments.tsv:4: group argument 12 has no details"},
-        Fault{"expands.tsv", "", "NRSEXP\tNRSARG\n10\t11\n", "expands.tsv:2: argument 10 has details but EXPAND 0"},
+        Fault{"expands.tsv", "", "NRSEXP\tNRSARG\n10\t11\n",
+              "expands.tsv:2: argument 10 has details but EXPAND 0"},
         // A laboratory finding that asks a picture question, with no picture tables at all.
         Fault{"arguments.tsv", "Nyeri perut\t2\t-1\t0\t0\t0\t1", "Nyeri perut\t4\t-1\t0\t1\t0\t1",
               "arguments.tsv:3: picture argument 11 finds no picture"},
@@ -208,16 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
 const QString builtKnowledge = QStringLiteral(ZEMBRO_BIN_DIR "/ZEMBRO_VII.IB");
 const QString builtPictures = QStringLiteral(ZEMBRO_BIN_DIR "/IMAGES_VII.IB");
 
-QString faultsOf(const kbc::CompileResult &result)
-{
+QString faultsOf(const kbc::CompileResult &result) {
     QStringList faults;
     for (const auto &e : result.errors)
         faults << e.toString();
     return faults.join('\n');
 }
 
-TEST(Compiler, HoldsEscapesOfAMessageExactly)
-{
+TEST(Compiler, HoldsEscapesOfAMessageExactly) {
     QTemporaryDir sources, out;
     copyFixture(sources.path());
     edit(sources.path() + "/texts.tsv", "\tLecture\t", "\tLec\\nture\\t\\\\\t");
@@ -227,8 +227,7 @@ TEST(Compiler, HoldsEscapesOfAMessageExactly)
     EXPECT_EQ(text(db, "SELECT EN FROM LINGUESTRING WHERE NUMBER = 335"), "Lec\nture\t\\");
 }
 
-TEST(Compiler, NamesThePictureRowThatFindsNoPicture)
-{
+TEST(Compiler, NamesThePictureRowThatFindsNoPicture) {
     struct Case {
         const char *pathimm, *negativpath, *menwomchild, *expected;
     };
@@ -267,8 +266,7 @@ TEST(Compiler, NamesThePictureRowThatFindsNoPicture)
     }
 }
 
-TEST(Compiler, ResolvesARelativePictureFolderAndRefusesAMissingOneBeforeWriting)
-{
+TEST(Compiler, ResolvesARelativePictureFolderAndRefusesAMissingOneBeforeWriting) {
     QTemporaryDir work, out;
     copyFixture(work.path());
     const QString startedIn = QDir::currentPath();
@@ -288,8 +286,7 @@ TEST(Compiler, ResolvesARelativePictureFolderAndRefusesAMissingOneBeforeWriting)
     EXPECT_EQ(test::fileBytes(old.path() + "/IMAGES_VII.IB"), test::fileBytes(builtPictures));
 }
 
-TEST(Compiler, LeavesBothOldFilesWhenTheSecondDatabaseFails)
-{
+TEST(Compiler, LeavesBothOldFilesWhenTheSecondDatabaseFails) {
     QTemporaryDir out;
     QFile::copy(builtKnowledge, out.path() + "/ZEMBRO_VII.IB");
     QFile::copy(builtPictures, out.path() + "/IMAGES_VII.IB");
@@ -304,8 +301,7 @@ TEST(Compiler, LeavesBothOldFilesWhenTheSecondDatabaseFails)
 }
 
 // The pid of a process that has ended.
-long long deadPid()
-{
+long long deadPid() {
     const pid_t pid = ::fork();
     if (pid == 0)
         ::_exit(0);
@@ -313,8 +309,7 @@ long long deadPid()
     return pid;
 }
 
-TEST(Compiler, FinishesTheSwapOfAKilledCompileAndRemovesItsTemporaries)
-{
+TEST(Compiler, FinishesTheSwapOfAKilledCompileAndRemovesItsTemporaries) {
     QTemporaryDir fresh, out, sources;
     ASSERT_TRUE(kbc::compileKnowledgeBase(fixture, fresh.path()).ok());
     const QString killed = QString::number(deadPid()), killedEarlier = QString::number(deadPid());
@@ -343,8 +338,7 @@ TEST(Compiler, FinishesTheSwapOfAKilledCompileAndRemovesItsTemporaries)
               (QStringList{"IMAGES_VII.IB", "ZEMBRO_VII.IB", "ZEMBRO_VII.IB.tmp1.old"}));
 }
 
-TEST(Compiler, WaitsForAnotherCompileIntoTheSameFolder)
-{
+TEST(Compiler, WaitsForAnotherCompileIntoTheSameFolder) {
     QTemporaryDir out;
     // Close-on-exec: a copy of the locked descriptor in the child would hold the lock for ever.
     const int folder = ::open(out.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -359,10 +353,11 @@ TEST(Compiler, WaitsForAnotherCompileIntoTheSameFolder)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"IMAGES_VII.IB", "ZEMBRO_VII.IB"}));
 }
 
-QStringList sourceFiles(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+QStringList sourceFiles(const QString &dir) {
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
 
-TEST(SyntheticBase, IsTheSameForTheSameSeedAndCompilesWithTheAskedCounts)
-{
+TEST(SyntheticBase, IsTheSameForTheSameSeedAndCompilesWithTheAskedCounts) {
     QTemporaryDir first, second, otherSeed, out;
     const kbc::SyntheticShape shape{7, 30, 80, 5};
     ASSERT_EQ(kbc::writeSyntheticSources(shape, fixture, first.path()), QString());
@@ -373,14 +368,16 @@ TEST(SyntheticBase, IsTheSameForTheSameSeedAndCompilesWithTheAskedCounts)
     for (const QString &name : files)
         EXPECT_EQ(test::fileBytes(first.path() + '/' + name), test::fileBytes(second.path() + '/' + name))
             << name.toStdString();
-    EXPECT_NE(test::fileBytes(first.path() + "/associations.tsv"), test::fileBytes(otherSeed.path() + "/associations.tsv"));
+    EXPECT_NE(test::fileBytes(first.path() + "/associations.tsv"),
+              test::fileBytes(otherSeed.path() + "/associations.tsv"));
 
     const kbc::CompileResult result = kbc::compileSyntheticKnowledgeBase(shape, fixture, out.path());
     QStringList faults;
     for (const auto &e : result.errors)
         faults << e.toString();
     ASSERT_TRUE(result.ok()) << result.failure.toStdString() << faults.join('\n').toStdString();
-    EXPECT_EQ(test::fileBytes(out.path() + "/sources/associations.tsv"), test::fileBytes(first.path() + "/associations.tsv"));
+    EXPECT_EQ(test::fileBytes(out.path() + "/sources/associations.tsv"),
+              test::fileBytes(first.path() + "/associations.tsv"));
 
     kb::Connection db = kb::Connection::open((out.path() + "/ZEMBRO_VII.IB").toStdString());
     const char *const ordinary = "NRS NOT IN (136, 81, 98, 110, 112, 104, 8, 3000)";
@@ -393,24 +390,30 @@ TEST(SyntheticBase, IsTheSameForTheSameSeedAndCompilesWithTheAskedCounts)
     // Every ordinary argument has exactly its five diagnoses.
     EXPECT_EQ(count(std::string("SELECT count(*) FROM ASSOCDATA2 WHERE ") + ordinary), 72 * 5);
     EXPECT_EQ(count(std::string("SELECT count(*) FROM (SELECT NRS FROM ASSOCDATA2 WHERE ") + ordinary +
-                    " GROUP BY NRS HAVING count(*) = 5)"), 72);
-    EXPECT_EQ(count("SELECT count(*) FROM (SELECT NRZ, NRS FROM ASSOCDATA2 GROUP BY NRZ, NRS HAVING count(*) > 1)"), 0);
+                    " GROUP BY NRS HAVING count(*) = 5)"),
+              72);
+    EXPECT_EQ(
+        count("SELECT count(*) FROM (SELECT NRZ, NRS FROM ASSOCDATA2 GROUP BY NRZ, NRS HAVING count(*) > 1)"),
+        0);
     // Every diagnosis is linked to each patient kind and at least one course; 3000 to none.
     EXPECT_EQ(count("SELECT count(*) FROM ASSOCDATA2 WHERE NRS IN (136, 81, 98, 110)"), 4 * 30);
     EXPECT_EQ(count("SELECT count(DISTINCT NRZ) FROM ASSOCDATA2 WHERE NRS IN (112, 104, 8)"), 30);
     EXPECT_EQ(count("SELECT count(*) FROM ASSOCDATA2 WHERE NRS = 3000"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM ASSOCDATA2 WHERE SENS < 0.05 OR SENS > 0.95 OR AFRICA_PC <= 0 "
-                    "OR GP_PE <= 0"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM LINGUEDIAG WHERE CUTOFF < 0.8 OR CUTOFF > 0.95 OR P_COSMO <= 0"), 0);
+                    "OR GP_PE <= 0"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM LINGUEDIAG WHERE CUTOFF < 0.8 OR CUTOFF > 0.95 OR P_COSMO <= 0"),
+              0);
     EXPECT_EQ(count(std::string("SELECT count(*) FROM LINGUESYM WHERE ") + ordinary +
-                    " AND (COMUNE_ASIA < 0.01 OR COMUNE_ASIA > 0.2 OR TTYPE NOT BETWEEN 2 AND 5)"), 0);
+                    " AND (COMUNE_ASIA < 0.01 OR COMUNE_ASIA > 0.2 OR TTYPE NOT BETWEEN 2 AND 5)"),
+              0);
     // One relation of each kind per 50 ordinary arguments.
     EXPECT_EQ(count("SELECT (SELECT count(*) FROM EXCLUDES) + (SELECT count(*) FROM IMPLIES) + "
-                    "(SELECT count(*) FROM MAYCAUSE)"), 3);
+                    "(SELECT count(*) FROM MAYCAUSE)"),
+              3);
 }
 
-TEST(SyntheticBase, SkipsTheReservedNumbersAndRefusesImpossibleShapes)
-{
+TEST(SyntheticBase, SkipsTheReservedNumbersAndRefusesImpossibleShapes) {
     QTemporaryDir dir;
     ASSERT_EQ(kbc::writeSyntheticSources({1, 3, 2150, 1}, fixture, dir.path()), QString());
     std::vector<kbc::SourceError> errors;
@@ -436,8 +439,7 @@ TEST(SyntheticBase, SkipsTheReservedNumbersAndRefusesImpossibleShapes)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

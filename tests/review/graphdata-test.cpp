@@ -21,18 +21,18 @@ INSERT INTO DIAG (NRZ, ZIEKE) VALUES (1, 'Malaria'), (2, 'Typhoid fever'), (3, '
 
 const QString prior = QStringLiteral("Prior");
 
-QString argumentName(int k) { return QStringLiteral("Argument %1").arg(k); }
+QString argumentName(int k) {
+    return QStringLiteral("Argument %1").arg(k);
+}
 
 class GraphDataTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {diagnoses}).toStdString()));
     }
     // Enters arguments from..to in SINTOMIS, as the engine leaves them.
-    void enterArguments(int from, int to)
-    {
+    void enterArguments(int from, int to) {
         for (int k = from; k <= to; ++k)
             dm.runsql(QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values "
                                      "(%1, %2, -1, 0, '%3')")
@@ -41,8 +41,7 @@ protected:
                           .arg(argumentName(k)));
     }
     // One PROBABILITA row with PRO1, PRO2, ... as given.
-    void addLadder(int nrz, const std::vector<double> &pros)
-    {
+    void addLadder(int nrz, const std::vector<double> &pros) {
         QStringList columns{QStringLiteral("nrz")}, values{QString::number(nrz)};
         for (size_t k = 0; k < pros.size(); ++k) {
             columns << QStringLiteral("pro%1").arg(k + 1);
@@ -51,15 +50,13 @@ protected:
         dm.runsql(QStringLiteral("insert into probabilita (%1) values (%2)")
                       .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
     }
-    std::vector<int> chartedNrz() const
-    {
+    std::vector<int> chartedNrz() const {
         std::vector<int> out;
         for (const review::GraphLine &line : graph.lines())
             out.push_back(line.nrz);
         return out;
     }
-    void expectNoMessages() const
-    {
+    void expectNoMessages() const {
         EXPECT_TRUE(messages.entries().empty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
     }
 
@@ -72,21 +69,24 @@ protected:
 // ---- which steps are charted ------------------------------------------------
 
 // Log-odds of diagnosis d after step k: distinct per cell, so a value names its column.
-double ladderValue(int nrz, int column) { return -1.0 + 0.1 * nrz + 0.01 * column; }
+double ladderValue(int nrz, int column) {
+    return -1.0 + 0.1 * nrz + 0.01 * column;
+}
 
 struct StepCase {
     const char *name;
     int arguments;
     int points;
-    int firstColumn;      // PRO column of the first point
+    int firstColumn; // PRO column of the first point
     QString firstLabel;
 };
-void PrintTo(const StepCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StepCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class StepWindow : public GraphDataTest, public testing::WithParamInterface<StepCase> {};
 
-TEST_P(StepWindow, ShowsAtMostElevenStepsEndingAtTheCurrentOne)
-{
+TEST_P(StepWindow, ShowsAtMostElevenStepsEndingAtTheCurrentOne) {
     const StepCase &c = GetParam();
     enterArguments(1, c.arguments);
     for (int nrz = 1; nrz <= 3; ++nrz) {
@@ -129,12 +129,13 @@ struct DiagnosisCase {
     std::map<int, double> current; // nrz -> log-odds after the one entered argument
     std::vector<int> charted;
 };
-void PrintTo(const DiagnosisCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const DiagnosisCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ChartedDiagnoses : public GraphDataTest, public testing::WithParamInterface<DiagnosisCase> {};
 
-TEST_P(ChartedDiagnoses, AreTheLeadingOnesAboveMinusThree)
-{
+TEST_P(ChartedDiagnoses, AreTheLeadingOnesAboveMinusThree) {
     const DiagnosisCase &c = GetParam();
     enterArguments(1, 1);
     // The prior ranks the diagnoses the other way round, so ordering by it shows.
@@ -158,15 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosisCase{"HighestCurrentFirst", {{1, -1.0}, {2, 0.5}, {3, -2.0}, {4, 0.25}}, {2, 4, 1, 3}},
         DiagnosisCase{"MinusThreeItselfIsLeftOut", {{1, -3.0}, {2, -2.99}, {3, -5.0}}, {2}},
         DiagnosisCase{"NoneAboveMinusThreeNoLine", {{1, -3.0}, {2, -4.0}}, {}},
-        DiagnosisCase{"AtMostSix",
-                      {{1, -0.8}, {2, -0.7}, {3, -0.6}, {4, -0.5}, {5, -0.4}, {6, -0.3}, {7, -0.2}, {8, -0.1}},
-                      {8, 7, 6, 5, 4, 3}}),
+        DiagnosisCase{
+            "AtMostSix",
+            {{1, -0.8}, {2, -0.7}, {3, -0.6}, {4, -0.5}, {5, -0.4}, {6, -0.3}, {7, -0.2}, {8, -0.1}},
+            {8, 7, 6, 5, 4, 3}}),
     [](const testing::TestParamInfo<DiagnosisCase> &param) { return std::string(param.param.name); });
 
 // ---- labels and repeated activation ------------------------------------------
 
-TEST_F(GraphDataTest, LinesCarryTheDiagnosisNames)
-{
+TEST_F(GraphDataTest, LinesCarryTheDiagnosisNames) {
     addLadder(3, {-0.5});
     addLadder(1, {-1.0});
     graph.setup(prior);
@@ -176,16 +177,15 @@ TEST_F(GraphDataTest, LinesCarryTheDiagnosisNames)
     EXPECT_EQ(graph.lines()[1].name, QStringLiteral("Malaria"));
 }
 
-TEST_F(GraphDataTest, PriorLabelShowsAFullStopForEachComma)
-{
+TEST_F(GraphDataTest, PriorLabelShowsAFullStopForEachComma) {
     addLadder(1, {-1.0});
     graph.setup(QStringLiteral("A priori, before the patient's data, nothing"));
     expectNoMessages();
-    EXPECT_EQ(graph.stepLabels(), QStringList{QStringLiteral("A priori. before the patient's data. nothing")});
+    EXPECT_EQ(graph.stepLabels(),
+              QStringList{QStringLiteral("A priori. before the patient's data. nothing")});
 }
 
-TEST_F(GraphDataTest, EachSetupShowsTheCaseAsItIsThen)
-{
+TEST_F(GraphDataTest, EachSetupShowsTheCaseAsItIsThen) {
     enterArguments(1, 1);
     addLadder(1, {-1.0, -0.5});
     addLadder(2, {-1.2, -0.7});

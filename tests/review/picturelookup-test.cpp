@@ -17,8 +17,7 @@ using namespace zembro;
 using review::PictureChoice;
 
 namespace zembro::review {
-void PrintTo(const PictureChoice &c, std::ostream *os)
-{
+void PrintTo(const PictureChoice &c, std::ostream *os) {
     *os << '{' << c.path.toStdString() << ", " << c.negativeAnswer << ", " << c.stoolCode << '}';
 }
 } // namespace zembro::review
@@ -46,20 +45,17 @@ INSERT INTO EXPANDS (NRSEXP, NRSARG) VALUES (150, 27), (150, 151), (150, 3000), 
 )";
 
 // The NRS column of an answer list, in order of number.
-std::vector<int> offered(kb::DataModule &dm, QString query)
-{
+std::vector<int> offered(kb::DataModule &dm, QString query) {
     query.remove(QLatin1Char(';'));
     std::vector<int> out;
-    dm.forEachRow("SELECT NRS FROM (" + query + ") ORDER BY NRS", [&](const kb::Statement &row) {
-        out.push_back(row.columnInt(0));
-    });
+    dm.forEachRow("SELECT NRS FROM (" + query + ") ORDER BY NRS",
+                  [&](const kb::Statement &row) { out.push_back(row.columnInt(0)); });
     return out;
 }
 
 class PictureLookupTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {pictureTables}).toStdString()));
     }
@@ -81,29 +77,72 @@ struct ChoiceCase {
 
 const QString man = review::subjectMan, woman = review::subjectWoman, child = review::subjectChild;
 
-TEST_F(PictureLookupTest, ChoosesThePicturesTheQuestionMayShow)
-{
+TEST_F(PictureLookupTest, ChoosesThePicturesTheQuestionMayShow) {
     const ChoiceCase cases[] = {
-        {"fixed path of a finding", 151, 1, true, 0, 0, man, {{"Microscopy/thin bloodsmear/ring forms", 0, 0}}},
-        {"finding drawn per subject", 191, 1, true, 0, 0, woman, {{"Radiology/adult woman/consolidation", 0, 0}}},
+        {"fixed path of a finding",
+         151,
+         1,
+         true,
+         0,
+         0,
+         man,
+         {{"Microscopy/thin bloodsmear/ring forms", 0, 0}}},
+        {"finding drawn per subject",
+         191,
+         1,
+         true,
+         0,
+         0,
+         woman,
+         {{"Radiology/adult woman/consolidation", 0, 0}}},
         {"a subject's row marked 'non presente'", 191, 1, true, 0, 0, child, {}},
         {"no patient kind entered", 191, 1, true, 0, 0, QString(), {}},
         {"finding marked 'non presente'", 192, 1, true, 0, 0, man, {}},
         {"no PATHIMM row is no picture, not every picture", 163, 1, true, 0, 0, man, {}},
-        {"clinical picture for the subject first", 77, 4, true, 20, 3, child, {{"Clinical/rash child", 0, 0}}},
+        {"clinical picture for the subject first",
+         77,
+         4,
+         true,
+         20,
+         3,
+         child,
+         {{"Clinical/rash child", 0, 0}}},
         {"clinical picture for any patient", 77, 4, true, 20, 3, man, {{"Clinical/rash", 0, 0}}},
         {"clinical row not usable (PRESENTIM 0)", 77, 4, true, 20, 4, man, {}},
         {"clinical picture of another disease", 77, 4, true, 22, 3, man, {}},
         {"clinical row of another subject only", 77, 4, true, 21, 8, man, {}},
         {"clinical row of the same subject only", 77, 4, true, 21, 8, woman, {{"Clinical/woman only", 0, 0}}},
-        {"negative or non-pathogen thick smear", 151, 1, false, 0, 0, man,
+        {"negative or non-pathogen thick smear",
+         151,
+         1,
+         false,
+         0,
+         0,
+         man,
          {{"Microscopy\\thick bloodsmear\\Negative and Non-pathogens\\Negative thick bloodsmear", 3000, 0},
-          {"Microscopy\\thick bloodsmear\\Negative and Non-pathogens\\Non-pathogens thick bloodsmear", 3001, 0}}},
-        {"negative or Mansonella Knott filter", 905, 1, false, 0, 0, man,
-         {{"Microscopy\\Knott - nucleopore\\Knott - nucleopore non-pathogen and negative\\Knott - nucleopore negative", 3000, 0},
-          {"Microscopy\\Knott - nucleopore\\Knott - nucleopore non-pathogen and negative\\Knott - nucleopore Mansonella "
-           "perstans", 3002, 0}}},
-        {"stool look-alikes, answered by 2000 + NUMEROR or normal", 161, 1, false, 0, 0, man,
+          {"Microscopy\\thick bloodsmear\\Negative and Non-pathogens\\Non-pathogens thick bloodsmear", 3001,
+           0}}},
+        {"negative or Mansonella Knott filter",
+         905,
+         1,
+         false,
+         0,
+         0,
+         man,
+         {{"Microscopy\\Knott - nucleopore\\Knott - nucleopore non-pathogen and negative\\Knott - nucleopore "
+           "negative",
+           3000, 0},
+          {"Microscopy\\Knott - nucleopore\\Knott - nucleopore non-pathogen and negative\\Knott - nucleopore "
+           "Mansonella "
+           "perstans",
+           3002, 0}}},
+        {"stool look-alikes, answered by 2000 + NUMEROR or normal",
+         161,
+         1,
+         false,
+         0,
+         0,
+         man,
          {{"Stool/E coli", 3000, 2001}, {"Stool/Pollen", 3000, 2002}}},
         {"normal film per subject", 191, 1, false, 0, 0, child, {{"Radiology/child/normal", 3000, 0}}},
         {"no normal film for the subject", 191, 1, false, 0, 0, woman, {}},
@@ -113,29 +152,33 @@ TEST_F(PictureLookupTest, ChoosesThePicturesTheQuestionMayShow)
         {"no NEGATIVPATH row", 163, 1, false, 0, 0, man, {}},
     };
     for (const ChoiceCase &c : cases)
-        EXPECT_EQ(review::pictureChoices(dm, {c.argument, c.bitmap, c.present, c.disease, c.continent, c.subject}), c.expected)
+        EXPECT_EQ(
+            review::pictureChoices(dm, {c.argument, c.bitmap, c.present, c.disease, c.continent, c.subject}),
+            c.expected)
             << c.what;
 }
 
-TEST_F(PictureLookupTest, SubjectFollowsThePatientKindsAskedWomanFirst)
-{
+TEST_F(PictureLookupTest, SubjectFollowsThePatientKindsAskedWomanFirst) {
     const std::pair<std::vector<int>, QString> cases[] = {
-        {{}, QString()}, {{136}, man}, {{81}, woman}, {{136, 81}, woman}, {{98}, child}, {{110}, child}, {{136, 98}, man},
+        {{}, QString()}, {{136}, man},   {{81}, woman},    {{136, 81}, woman},
+        {{98}, child},   {{110}, child}, {{136, 98}, man},
     };
     for (const auto &[kinds, expected] : cases) {
         dm.runsql(QStringLiteral("delete from sintomis"));
         for (int nrs : kinds) // asked, whatever the answer
-            dm.runsql(QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni) values (1, %1, 0, 0)").arg(nrs));
+            dm.runsql(
+                QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni) values (1, %1, 0, 0)")
+                    .arg(nrs));
         EXPECT_EQ(review::pictureSubject(dm), expected) << kinds.size();
     }
 }
 
-TEST_F(PictureLookupTest, FindsStoredPicturesByPathWhateverTheSeparatorOrCase)
-{
+TEST_F(PictureLookupTest, FindsStoredPicturesByPathWhateverTheSeparatorOrCase) {
     const QString thick = QStringLiteral("Microscopy/thick bloodsmear/Negative and Non-pathogens/");
     kb::DataModule pictures(messages);
     {
-        kb::Connection db = kb::Connection::open(dir.filePath("IMAGES_VII.IB").toStdString(), kb::Connection::Mode::Create);
+        kb::Connection db =
+            kb::Connection::open(dir.filePath("IMAGES_VII.IB").toStdString(), kb::Connection::Mode::Create);
         kb::createPictureSchema(db);
         for (const QString &pad : {thick + "Negative thick bloodsmear/thick film 1.png",
                                    thick + "Non-pathogens thick bloodsmear/platelets 1.png",
@@ -154,33 +197,32 @@ TEST_F(PictureLookupTest, FindsStoredPicturesByPathWhateverTheSeparatorOrCase)
         {"Crohn's disease", {}},
     };
     for (const auto &[path, expected] : cases)
-        EXPECT_EQ(review::matchingPictures(pictures, path).join('|').toStdString(), expected.join('|').toStdString())
+        EXPECT_EQ(review::matchingPictures(pictures, path).join('|').toStdString(),
+                  expected.join('|').toStdString())
             << path.toStdString();
 }
 
-TEST_F(PictureLookupTest, AnswerListOffersTheRightAnswersOfTheGroup)
-{
+TEST_F(PictureLookupTest, AnswerListOffersTheRightAnswersOfTheGroup) {
     const auto numbers = [&](const QString &query) { return offered(dm, query); };
     const std::tuple<int, bool, std::vector<int>> cases[] = {
-        {151, true, {27, 151, 3000, 3001}},     // all details of the blood film
-        {161, true, {161, 2001, 2002, 3000}},   // stool: look-alikes and the laboratory details only
-        {176, false, {176, 3000}},              // a single question: itself or normal
+        {151, true, {27, 151, 3000, 3001}},   // all details of the blood film
+        {161, true, {161, 2001, 2002, 3000}}, // stool: look-alikes and the laboratory details only
+        {176, false, {176, 3000}},            // a single question: itself or normal
     };
     for (const auto &[argument, detail, expected] : cases)
         EXPECT_EQ(numbers(review::answerListQuery(dm, argument, detail)), expected) << argument;
 }
 
-TEST(PictureQuestion, AskedForClinicalPicturesAndForLaboratoryOrImagingPictures)
-{
-    const std::tuple<int, int, bool> cases[] = {{4, 3, true}, {1, 4, true}, {1, 5, true}, {1, 3, false}, {0, 4, false}};
+TEST(PictureQuestion, AskedForClinicalPicturesAndForLaboratoryOrImagingPictures) {
+    const std::tuple<int, int, bool> cases[] = {
+        {4, 3, true}, {1, 4, true}, {1, 5, true}, {1, 3, false}, {0, 4, false}};
     for (const auto &[bitmap, ttype, asked] : cases)
         EXPECT_EQ(review::asksPicture(bitmap, ttype), asked) << bitmap << ' ' << ttype;
 }
 
 // On the teaching base: whatever picture a question draws, its right answer is in the list
 // offered, when asked as a group's detail or, outside any group, on its own.
-TEST(PictureLookupOnTeachingBase, EveryPictureOffersItsRightAnswer)
-{
+TEST(PictureLookupOnTeachingBase, EveryPictureOffersItsRightAnswer) {
     QTemporaryDir dir;
     kb::RecordingMessages messages;
     kb::DataModule dm(messages);
@@ -191,16 +233,20 @@ TEST(PictureLookupOnTeachingBase, EveryPictureOffersItsRightAnswer)
             arguments.emplace_back(row.columnInt(0), row.columnInt(1));
     });
     EXPECT_GE(arguments.size(), 10u);
-    const auto has = [](const std::vector<int> &list, int nrs) { return std::find(list.begin(), list.end(), nrs) != list.end(); };
+    const auto has = [](const std::vector<int> &list, int nrs) {
+        return std::find(list.begin(), list.end(), nrs) != list.end();
+    };
     for (const auto &[nrs, bitmap] : arguments) {
         const QString n = QString::number(nrs);
         const int group = dm.get_integer("select nrsexp from expands where nrsarg=" + n);
         const std::vector<int> list = offered(dm, review::answerListQuery(dm, nrs, group != 0));
         EXPECT_TRUE(has(list, nrs)) << nrs;
         for (const QString &subject : {man, woman, child})
-            for (const PictureChoice &choice : review::pictureChoices(dm, {nrs, bitmap, false, 0, 0, subject}))
-                EXPECT_TRUE(has(list, choice.negativeAnswer) ||
-                            (choice.stoolCode != 0 && group == review::stoolGroup && has(list, choice.stoolCode)))
+            for (const PictureChoice &choice :
+                 review::pictureChoices(dm, {nrs, bitmap, false, 0, 0, subject}))
+                EXPECT_TRUE(
+                    has(list, choice.negativeAnswer) ||
+                    (choice.stoolCode != 0 && group == review::stoolGroup && has(list, choice.stoolCode)))
                     << nrs << ' ' << choice.path.toStdString();
     }
     EXPECT_EQ(messages.databaseErrors(), QStringList());

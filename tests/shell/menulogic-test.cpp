@@ -9,8 +9,7 @@
 using namespace zembro;
 
 // Tile captions are shown as stored: an "&" that lang_string would drop stays, a quote is text.
-TEST(MenuLogicTest, CaptionsAsStored)
-{
+TEST(MenuLogicTest, CaptionsAsStored) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     kb::RecordingMessages messages;

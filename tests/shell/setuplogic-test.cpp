@@ -1,7 +1,7 @@
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "kb/statement.h"
 #include "kb/settings.h"
+#include "kb/statement.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 
@@ -42,21 +42,18 @@ INSERT INTO PARAMTABLE (NAME, PARAM, PARAM_STR, PARAM_INT) VALUES
 
 class SetupLogicTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         const QString path = test::makeFixtureKb(dir.path(), {masters});
         dm.attach(kb::Connection::open(path.toStdString()));
     }
-    void confirm(const char *lang, const char *region)
-    {
+    void confirm(const char *lang, const char *region) {
         shell::confirmSetup(dm, settings,
                             {shell::languageIndex(QString::fromLatin1(lang)),
                              shell::regionIndex(QString::fromLatin1(region)), false});
         ASSERT_TRUE(messages.entries().empty()) << messages.texts().join("\n").toStdString();
     }
-    QString names(const char *table, const char *column, const char *order)
-    {
+    QString names(const char *table, const char *column, const char *order) {
         QStringList out;
         dm.forEachRow(QStringLiteral("select %1 from %2 order by %3").arg(column, table, order),
                       [&](const kb::Statement &row) { out << QString::fromStdString(row.columnText(0)); });
@@ -68,8 +65,7 @@ protected:
     kb::Settings settings;
 };
 
-TEST_F(SetupLogicTest, LanguageWithItsOwnOrder)
-{
+TEST_F(SetupLogicTest, LanguageWithItsOwnOrder) {
     confirm("IT", "P_ASIA");
     EXPECT_EQ(names("diag", "zieke", "diag_sortnr"), "Malaria IT|Febbre tifoide");
     EXPECT_EQ(names("sym", "sympe", "sym_sortnr"), "Diarrea ematica|Febbre");
@@ -77,15 +73,13 @@ TEST_F(SetupLogicTest, LanguageWithItsOwnOrder)
     EXPECT_EQ(settings.syno_str, "synoit");
 }
 
-TEST_F(SetupLogicTest, IndonesianNamesInEnglishOrder)
-{
+TEST_F(SetupLogicTest, IndonesianNamesInEnglishOrder) {
     confirm("INDO", "P_AMERICA");
     EXPECT_EQ(names("diag", "zieke", "diag_sortnr"), "Penyakit Crohn|Malaria ID|Demam tifoid");
     EXPECT_EQ(names("sym", "sympe", "sym_sortnr"), "Demam|Diare berdarah");
 }
 
-TEST_F(SetupLogicTest, RegionDecidesWhatIsLoadedAndWhichNumbers)
-{
+TEST_F(SetupLogicTest, RegionDecidesWhatIsLoadedAndWhichNumbers) {
     confirm("EN", "P_AFRICA");
     // Crohn's disease has no weight in Africa; bloody diarrhoea does not exist there.
     EXPECT_EQ(names("diag", "zieke", "nrz"), "Malaria|Typhoid fever");
@@ -100,8 +94,7 @@ TEST_F(SetupLogicTest, RegionDecidesWhatIsLoadedAndWhichNumbers)
     EXPECT_EQ(settings.region_field, "P_TRAVEL");
 }
 
-TEST_F(SetupLogicTest, SensitivityColumnFollowsRegion)
-{
+TEST_F(SetupLogicTest, SensitivityColumnFollowsRegion) {
     dm.runsql("insert into assocdata2 (nrz, nrs, sens, travel, gp) values (1, 10, 0.5, 0.7, 0.9)");
     const struct {
         const char *region;
@@ -114,29 +107,29 @@ TEST_F(SetupLogicTest, SensitivityColumnFollowsRegion)
     }
 }
 
-TEST_F(SetupLogicTest, PowerClassesAtTheBandEdges)
-{
+TEST_F(SetupLogicTest, PowerClassesAtTheBandEdges) {
     const struct {
         double pc, pe;
         const char *code;
-    } cases[] = {{17, 58, "34"},     {0.5, 0, "0"},     {6, 0.5, "20"},      {1, 1, "11"},
-                 {0.99, 5.99, "01"}, {16.99, 57.99, "23"}, {58, 1000, "44"}, {0, 0, "0"},
-                 {-1, 5, "0"},       {5.999, 6, "12"}};
+    } cases[] = {{17, 58, "34"},       {0.5, 0, "0"},    {6, 0.5, "20"}, {1, 1, "11"}, {0.99, 5.99, "01"},
+                 {16.99, 57.99, "23"}, {58, 1000, "44"}, {0, 0, "0"},    {-1, 5, "0"}, {5.999, 6, "12"}};
     int nrs = 100;
     for (const auto &c : cases)
-        dm.runsql(QStringLiteral("insert into assocdata2 (nrz, nrs, sens, africa_pc, africa_pe) values (1, %1, 0.5, %2, %3)")
-                      .arg(nrs++)
-                      .arg(c.pc)
-                      .arg(c.pe));
+        dm.runsql(
+            QStringLiteral(
+                "insert into assocdata2 (nrz, nrs, sens, africa_pc, africa_pe) values (1, %1, 0.5, %2, %3)")
+                .arg(nrs++)
+                .arg(c.pc)
+                .arg(c.pe));
     confirm("EN", "P_AFRICA");
     nrs = 100;
     for (const auto &c : cases)
-        EXPECT_EQ(dm.get_string(QStringLiteral("select pce_ref from assocdata where nrs = %1").arg(nrs++)), c.code)
+        EXPECT_EQ(dm.get_string(QStringLiteral("select pce_ref from assocdata where nrs = %1").arg(nrs++)),
+                  c.code)
             << c.pc << " / " << c.pe;
 }
 
-TEST_F(SetupLogicTest, StoredChoiceIsPreselectedNextTime)
-{
+TEST_F(SetupLogicTest, StoredChoiceIsPreselectedNextTime) {
     EXPECT_EQ(shell::readStoredChoice(dm).language, 0);
     confirm("SP", "P_ASIA");
     const shell::SetupChoice stored = shell::readStoredChoice(dm);
@@ -147,8 +140,7 @@ TEST_F(SetupLogicTest, StoredChoiceIsPreselectedNextTime)
     EXPECT_EQ(dm.get_integer("select param_int from paramtable where name = 'cont_29'"), 4);
 }
 
-TEST_F(SetupLogicTest, LimitsAndNurseLevel)
-{
+TEST_F(SetupLogicTest, LimitsAndNurseLevel) {
     shell::readLimits(dm, settings);
     EXPECT_EQ(settings.power_lim, 5);
     EXPECT_EQ(settings.nurse_lim_text, "  0.050000");
@@ -156,8 +148,7 @@ TEST_F(SetupLogicTest, LimitsAndNurseLevel)
     EXPECT_EQ(settings.user_level, "Nurse");
 }
 
-TEST_F(SetupLogicTest, AFailedStatementLeavesTablesChoiceAndSettingsAsTheyWere)
-{
+TEST_F(SetupLogicTest, AFailedStatementLeavesTablesChoiceAndSettingsAsTheyWere) {
     shell::confirmSetup(dm, settings, {0, 0, false});
     const int diagnoses = dm.get_integer("select count(*) from diag");
     const int arguments = dm.get_integer("select count(*) from sym");

@@ -27,8 +27,7 @@ using namespace zembro;
 namespace {
 
 // A leaf page of a table in the middle of the base; 0 when the base has none.
-int tablePage(const QString &path)
-{
+int tablePage(const QString &path) {
     kb::Connection db = kb::Connection::open(path.toStdString());
     kb::Statement q(db, "SELECT pageno FROM dbstat WHERE name = 'ASSOCDATA2' AND pagetype = 'leaf' "
                         "ORDER BY pageno LIMIT 1 OFFSET 5");
@@ -36,8 +35,7 @@ int tablePage(const QString &path)
 }
 
 // Overwrites one page with zeros: damage only a walk over the pages finds.
-void zeroPage(const QString &path, int page)
-{
+void zeroPage(const QString &path, int page) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(qint64(page - 1) * 4096));
@@ -49,16 +47,14 @@ struct Opened {
     kb::RecordingMessages messages;
 };
 
-std::optional<QString> tryOpen(const QString &path, kb::RecordingMessages &messages)
-{
+std::optional<QString> tryOpen(const QString &path, kb::RecordingMessages &messages) {
     kb::DataModule dm(messages);
     kb::ProcessLock lock;
     return shell::openKnowledgeBase(dm, path, lock);
 }
 
 // Another process that holds the knowledge base as a running program does, until killed.
-pid_t holdInAnotherProcess(const QString &path)
-{
+pid_t holdInAnotherProcess(const QString &path) {
     int ready[2];
     if (pipe(ready) != 0)
         return -1;
@@ -78,17 +74,19 @@ pid_t holdInAnotherProcess(const QString &path)
 }
 
 // What a folder holds: every name with its kind, size and, for regular files, content.
-std::map<std::string, std::string> folderContents(const QString &folder)
-{
+std::map<std::string, std::string> folderContents(const QString &folder) {
     std::map<std::string, std::string> out;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        std::string what = entry.isDir() ? "folder" : entry.isFile() ? std::to_string(entry.size()) + " bytes" : "other";
+        std::string what = entry.isDir()    ? "folder"
+                           : entry.isFile() ? std::to_string(entry.size()) + " bytes"
+                                            : "other";
         if (entry.isFile() && !entry.isSymLink())
-            what += ", sha1 " + QCryptographicHash::hash(test::fileBytes(entry.filePath()), QCryptographicHash::Sha1)
-                                    .toHex()
-                                    .toStdString();
+            what += ", sha1 " +
+                    QCryptographicHash::hash(test::fileBytes(entry.filePath()), QCryptographicHash::Sha1)
+                        .toHex()
+                        .toStdString();
         out[entry.fileName().toStdString()] = what;
     }
     return out;
@@ -103,8 +101,7 @@ struct Attempt {
 // Runs the start-up check in a child process, so that a start that hangs (a FIFO opened for
 // reading waits for a writer) fails the test after the time limit instead of stalling it.
 // Unprivileged: as root the child first becomes nobody, since root may write any file.
-Attempt attemptOpen(const QString &path, bool unprivileged = false, int limitSeconds = 10)
-{
+Attempt attemptOpen(const QString &path, bool unprivileged = false, int limitSeconds = 10) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return {};
@@ -112,12 +109,14 @@ Attempt attemptOpen(const QString &path, bool unprivileged = false, int limitSec
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
-        if (unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        if (unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(2);
         kb::RecordingMessages messages;
         const std::optional<QString> refusal = tryOpen(path, messages);
         const QByteArray answer = refusal ? "R" + refusal->toUtf8() : QByteArray("A");
-        [[maybe_unused]] auto written = write(pipeFds[1], answer.constData(), static_cast<size_t>(answer.size()));
+        [[maybe_unused]] auto written =
+            write(pipeFds[1], answer.constData(), static_cast<size_t>(answer.size()));
         _exit(0);
     }
     close(pipeFds[1]);
@@ -126,7 +125,8 @@ Attempt attemptOpen(const QString &path, bool unprivileged = false, int limitSec
     pollfd readable{pipeFds[0], POLLIN, 0};
     const auto deadline = started + std::chrono::seconds(limitSeconds);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
             break;
         char buffer[4096];
@@ -149,8 +149,7 @@ Attempt attemptOpen(const QString &path, bool unprivileged = false, int limitSec
     return attempt;
 }
 
-TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone)
-{
+TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone) {
     QTemporaryDir dir;
     const QString folder = dir.path();
     const auto inFolder = [&](const char *name) { return QDir(folder).filePath(QString::fromLatin1(name)); };
@@ -212,7 +211,8 @@ TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone)
         const Attempt attempt = attemptOpen(c.path, c.unprivileged);
         ASSERT_TRUE(attempt.finished) << "the start-up did not answer within the time limit";
         ASSERT_TRUE(attempt.refusal.has_value());
-        EXPECT_TRUE(attempt.refusal->contains(QString::fromUtf8(c.expected))) << attempt.refusal->toStdString();
+        EXPECT_TRUE(attempt.refusal->contains(QString::fromUtf8(c.expected)))
+            << attempt.refusal->toStdString();
         // Nothing changed and nothing left beside it: no log, no shared memory, no journal.
         EXPECT_EQ(folderContents(QFileInfo(c.path).absolutePath()), before);
     }
@@ -220,13 +220,13 @@ TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone)
 
 // Writes the statement in another process that then dies without closing the base, as a
 // killed run would: the committed work stays in the write-ahead log beside the file.
-void commitAndDie(const QString &path, const char *sql)
-{
+void commitAndDie(const QString &path, const char *sql) {
     const pid_t child = fork();
     if (child == 0) {
         sqlite3 *db = nullptr;
-        const bool done = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                          sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool done =
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
         _exit(done ? 0 : 1);
     }
     int status = 0;
@@ -235,8 +235,7 @@ void commitAndDie(const QString &path, const char *sql)
     ASSERT_TRUE(QFile::exists(path + "-wal"));
 }
 
-TEST(Startup, RefusalLeavesALogACrashedRunLeftAsItWas)
-{
+TEST(Startup, RefusalLeavesALogACrashedRunLeftAsItWas) {
     const struct {
         const char *crashedRun;
         bool damagePage; // and a page of the file itself overwritten
@@ -255,7 +254,9 @@ TEST(Startup, RefusalLeavesALogACrashedRunLeftAsItWas)
         if (c.damagePage)
             zeroPage(path, page);
         const auto digestOf = [](const QString &file) {
-            return QCryptographicHash::hash(test::fileBytes(file), QCryptographicHash::Sha1).toHex().toStdString();
+            return QCryptographicHash::hash(test::fileBytes(file), QCryptographicHash::Sha1)
+                .toHex()
+                .toStdString();
         };
         const std::string file = digestOf(path), log = digestOf(path + "-wal");
 
@@ -282,8 +283,7 @@ TEST(Startup, RefusalLeavesALogACrashedRunLeftAsItWas)
     EXPECT_EQ(stored.columnText(0), "P_ASIA");
 }
 
-TEST(Startup, BaseHeldForWritingIsRefusedAfterTheBusyTimeout)
-{
+TEST(Startup, BaseHeldForWritingIsRefusedAfterTheBusyTimeout) {
     QTemporaryDir dir;
     const QString path = test::copyCompiledKb(dir.path());
     const QByteArray original = test::fileBytes(path);
@@ -294,8 +294,9 @@ TEST(Startup, BaseHeldForWritingIsRefusedAfterTheBusyTimeout)
     const pid_t holder = fork();
     if (holder == 0) {
         sqlite3 *db = nullptr;
-        const bool holding = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                             sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool holding =
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         [[maybe_unused]] auto written = write(ready[1], holding ? "1" : "0", 1);
         for (;;)
             pause();
@@ -312,7 +313,8 @@ TEST(Startup, BaseHeldForWritingIsRefusedAfterTheBusyTimeout)
     waitpid(holder, nullptr, 0);
     ASSERT_TRUE(attempt.finished);
     ASSERT_TRUE(attempt.refusal.has_value());
-    EXPECT_TRUE(attempt.refusal->contains("is held for writing by another program")) << attempt.refusal->toStdString();
+    EXPECT_TRUE(attempt.refusal->contains("is held for writing by another program"))
+        << attempt.refusal->toStdString();
     // It waits out the two-second busy timeout, and no longer.
     EXPECT_GE(attempt.seconds, 1.5);
     EXPECT_LE(attempt.seconds, 3.5);
@@ -325,8 +327,7 @@ TEST(Startup, BaseHeldForWritingIsRefusedAfterTheBusyTimeout)
     EXPECT_FALSE(after.refusal.has_value()) << after.refusal->toStdString();
 }
 
-TEST(Startup, SecondCopyIsRefusedUntilTheFirstDies)
-{
+TEST(Startup, SecondCopyIsRefusedUntilTheFirstDies) {
     QTemporaryDir dir;
     const QString path = test::copyCompiledKb(dir.path());
     const pid_t holder = holdInAnotherProcess(path);
@@ -344,13 +345,13 @@ TEST(Startup, SecondCopyIsRefusedUntilTheFirstDies)
     EXPECT_TRUE(messages.entries().empty());
 }
 
-TEST(Startup, NewRunZeroesStatisticsAndDropsLeftoverViews)
-{
+TEST(Startup, NewRunZeroesStatisticsAndDropsLeftoverViews) {
     QTemporaryDir dir;
     const QString path = test::makeFixtureKb(
-        dir.path(), {"INSERT INTO IMPUTDATABV (CATEG, BUGET, BEF, NUMCON, DINTEL) VALUES ('Junior', 300, 10, 3, 7)",
-                     "CREATE VIEW MYVIEW3 AS SELECT 1", "CREATE VIEW work_view AS SELECT 2",
-                     "CREATE VIEW keep_me AS SELECT 3"});
+        dir.path(),
+        {"INSERT INTO IMPUTDATABV (CATEG, BUGET, BEF, NUMCON, DINTEL) VALUES ('Junior', 300, 10, 3, 7)",
+         "CREATE VIEW MYVIEW3 AS SELECT 1", "CREATE VIEW work_view AS SELECT 2",
+         "CREATE VIEW keep_me AS SELECT 3"});
     kb::RecordingMessages messages;
     kb::DataModule dm(messages);
     kb::ProcessLock lock;

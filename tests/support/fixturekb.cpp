@@ -9,8 +9,7 @@
 
 namespace zembro::test {
 
-QString makeFixtureKb(const QString &dir, std::initializer_list<const char *> statements)
-{
+QString makeFixtureKb(const QString &dir, std::initializer_list<const char *> statements) {
     const QString path = QDir(dir).filePath(QStringLiteral("ZEMBRO_VII.IB"));
     kb::Connection db = kb::Connection::open(path.toStdString(), kb::Connection::Mode::Create);
     db.exec("PRAGMA journal_mode = WAL");
@@ -22,8 +21,7 @@ QString makeFixtureKb(const QString &dir, std::initializer_list<const char *> st
     return path;
 }
 
-QString copyCompiledKb(const QString &dir)
-{
+QString copyCompiledKb(const QString &dir) {
     const QString target = QDir(dir).filePath(QStringLiteral("ZEMBRO_VII.IB"));
     QFile::remove(target);
     EXPECT_TRUE(QFile::copy(QStringLiteral(ZEMBRO_BIN_DIR "/ZEMBRO_VII.IB"), target));
@@ -31,8 +29,7 @@ QString copyCompiledKb(const QString &dir)
     return target;
 }
 
-QByteArray fileBytes(const QString &path)
-{
+QByteArray fileBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -1,4 +1,3 @@
-#include "widgets/context.h"
 #include "app/modes.h"
 #include "consult/caseselection.h"
 #include "consult/caseselectionwindow.h"
@@ -11,13 +10,14 @@
 #include "shell/setuplogic.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
+#include "widgets/context.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>

@@ -1,16 +1,16 @@
-#include "widgets/arrowbutton.h"
-#include "widgets/context.h"
 #include "app/modes.h"
 #include "bayes/expertwindow.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
-#include "shell/menuwindow.h"
 #include "kb/settings.h"
 #include "kb/sqltext.h"
+#include "shell/menuwindow.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/context.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -28,8 +28,7 @@ using namespace zembro;
 namespace {
 
 // The row the student has chosen: current and selected; -1 for none.
-int chosen(const QTableView *view)
-{
+int chosen(const QTableView *view) {
     const QModelIndex current = view->currentIndex();
     return current.isValid() && view->selectionModel()->isSelected(current) ? current.row() : -1;
 }
@@ -39,8 +38,7 @@ int chosen(const QTableView *view)
 class ExpertTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         m_run = std::make_unique<RunContext>();
         m_messages = &m_run->messages;
         m_dm = &m_run->dm;
@@ -51,8 +49,7 @@ private slots:
         installModes(*m_context);
     }
 
-    void menuTileOpensTheWindow()
-    {
+    void menuTileOpensTheWindow() {
         QWidget owner;
         MenuWindow menu(*m_context, &owner);
         menu.show();
@@ -74,8 +71,7 @@ private slots:
         QCOMPARE(m_messages->texts().last(), m_dm->lang_string(543));
     }
 
-    void wholeCase()
-    {
+    void wholeCase() {
         ExpertWindow window(*m_context, nullptr);
         window.show();
         auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
@@ -150,8 +146,7 @@ private slots:
         QVERIFY(m_messages->databaseErrors().isEmpty());
     }
 
-    void inputWaitsWhileThePowerTableIsBuilt()
-    {
+    void inputWaitsWhileThePowerTableIsBuilt() {
         ExpertWindow window(*m_context, nullptr);
         window.show();
         auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
@@ -190,8 +185,7 @@ private slots:
 
     // Enter, Enter after typing a name enters that name once: the reopened list has the focus
     // and no chosen row until an arrow key or a click chooses one.
-    void enterTwiceEntersOnce()
-    {
+    void enterTwiceEntersOnce() {
         ExpertWindow window(*m_context, nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -224,8 +218,9 @@ private slots:
         QCOMPARE(chosen(arguments), 0);
         // The entered list names an argument by its own name, the list perhaps by a synonym.
         const auto ownName = [this](const QString &listed) {
-            return m_dm->get_string("select sym.sympe from sym join synoen on sym.nrs = synoen.nrs where synoen.sympe = " +
-                                    zembro::kb::quoted(listed));
+            return m_dm->get_string(
+                "select sym.sympe from sym join synoen on sym.nrs = synoen.nrs where synoen.sympe = " +
+                zembro::kb::quoted(listed));
         };
         const QString firstName = ownName(arguments->model()->index(0, 0).data().toString());
         QTest::keyClick(arguments, Qt::Key_Return);
@@ -239,8 +234,7 @@ private slots:
 
     // The keys of the argument list, one after the other, on the general data (24 names:
     // patient kinds and courses with their synonyms).
-    void listKeys()
-    {
+    void listKeys() {
         ExpertWindow window(*m_context, nullptr);
         window.show();
         auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
@@ -276,20 +270,21 @@ private slots:
             if (*step.letters)
                 QTest::keyClicks(arguments, step.letters);
             else // Ctrl+End: the last row, not the last column
-                QTest::keyClick(arguments, step.key, step.key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+                QTest::keyClick(arguments, step.key,
+                                step.key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
             QVERIFY2(zoek->text() == QLatin1String(step.zoek), where);
             QVERIFY2(arguments->model()->rowCount() == (step.rows < 0 ? everything : step.rows), where);
             QVERIFY2(chosen(arguments) == step.chosen, where);
             if (step.first)
-                QVERIFY2(arguments->model()->index(0, 0).data().toString() == QLatin1String(step.first), where);
+                QVERIFY2(arguments->model()->index(0, 0).data().toString() == QLatin1String(step.first),
+                         where);
         }
         QCOMPARE(window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount(), 0);
         QVERIFY(window.isVisible()); // Escape belongs to the list, not to the window
     }
 
     // After the graph closes, letters reach the argument list again.
-    void typingAfterTheGraph()
-    {
+    void typingAfterTheGraph() {
         ExpertWindow window(*m_context, nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -27,8 +27,7 @@ INSERT INTO PROBABILITA (NRZ, PRO1, PRO2, PRO3) VALUES (1, -1, -0.5, 0.2), (2, -
 class GraphWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void showsTheCaseAndClosesWithStop()
-    {
+    void showsTheCaseAndClosesWithStop() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         kb::RecordingMessages messages;
@@ -64,7 +63,8 @@ private slots:
         QVERIFY(!window.isVisible());
 
         // Shown again after a further argument: the chart follows the case.
-        dm.runsql("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values (3, 12, -1, 0, 'Cough')");
+        dm.runsql(
+            "insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values (3, 12, -1, 0, 'Cough')");
         dm.runsql("update probabilita set pro4 = case nrz when 1 then 0.9 else -3.2 end");
         window.show();
         QCOMPARE(chart->series().size(), 1);

@@ -1,9 +1,9 @@
 #pragma once
-#include "widgets/context.h"
-#include "kb/runstate.h"
 #include "kb/recordingmessages.h"
+#include "kb/runstate.h"
 #include "kb/settings.h"
 #include "support/fixturekb.h"
+#include "widgets/context.h"
 
 #include <QTemporaryDir>
 
@@ -17,11 +17,9 @@ struct RunContext {
     zembro::kb::Settings &settings = run.settings();
     Context context{run, dm, settings, messages, {}, {}};
 
-    RunContext()
-    {
+    RunContext() {
         zembro::test::copyCompiledKb(dir.path());
         run.setFolder(dir.path());
     }
     QString kbPath() const { return dir.filePath(QStringLiteral("ZEMBRO_VII.IB")); }
 };
-

@@ -1,14 +1,14 @@
-#include "widgets/arrowbutton.h"
-#include "widgets/context.h"
-#include "widgets/mydialog.h"
 #include "app/startwindow.h"
-#include "shell/setupwindow.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
+#include "shell/setupwindow.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
+#include "widgets/arrowbutton.h"
+#include "widgets/context.h"
+#include "widgets/mydialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,16 +24,14 @@ using namespace zembro;
 class WalkTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         m_run = std::make_unique<RunContext>();
         m_messages = &m_run->messages;
         m_dm = &m_run->dm;
         m_context = &m_run->context;
     }
 
-    void startSetupMenuStop()
-    {
+    void startSetupMenuStop() {
         StartWindow start(*m_context);
         QVERIFY(!start.FormCreate(m_run->dir.path()).has_value());
         start.show();
@@ -72,8 +70,7 @@ private slots:
         QCOMPARE(m_run->settings.str_str, QStringLiteral("FR"));
     }
 
-    void setupFromMenuShowsTheLastChoice()
-    {
+    void setupFromMenuShowsTheLastChoice() {
         StartWindow start(*m_context);
         QVERIFY(!start.FormCreate(m_run->dir.path()).has_value());
         start.show();
@@ -83,7 +80,7 @@ private slots:
         // Lives as long as the whole walk: the setup window outlasts the step that opened it.
         std::function<void(QWidget *)> onMenu;
         whenShown("setup_f", [&](QWidget *setup) {
-            child<QRadioButton>(setup, "RadioButton7")->click(); // Español
+            child<QRadioButton>(setup, "RadioButton7")->click();  // Español
             child<QRadioButton>(setup, "RadioButton11")->click(); // America Latina
             onMenu = [&](QWidget *menu) {
                 ++menus;
@@ -108,8 +105,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), 5000);
     }
 
-    void dialogCloseBoxOnlyBeeps()
-    {
+    void dialogCloseBoxOnlyBeeps() {
         MyDialog dialog(QStringLiteral("Crohn's disease?"), MyDialog::Question, QStringLiteral("YES"),
                         QStringLiteral("NO"), *m_messages);
         dialog.show();
@@ -124,8 +120,7 @@ private slots:
     }
 
     // Enter presses the default button of each: ok in a message, the arrow in setup.
-    void enterPressesTheDefault()
-    {
+    void enterPressesTheDefault() {
         MyDialog message(QStringLiteral("Entered."), MyDialog::Message, QString(), QString(), *m_messages);
         message.show();
         QTest::keyClick(message.focusWidget(), Qt::Key_Return);

@@ -12,8 +12,7 @@
 
 namespace {
 
-double luminance(QRgb c)
-{
+double luminance(QRgb c) {
     const auto channel = [](int v) {
         const double s = v / 255.0;
         return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -21,8 +20,7 @@ double luminance(QRgb c)
     return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
 }
 
-double contrast(QRgb a, QRgb b)
-{
+double contrast(QRgb a, QRgb b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
@@ -33,8 +31,7 @@ struct List {
     QTableView view;
     MatchDelegate *delegate = new MatchDelegate(&view);
 
-    explicit List(const QStringList &names)
-    {
+    explicit List(const QStringList &names) {
         std::vector<GridModel::Row> rows;
         for (const QString &name : names)
             rows.push_back({GridModel::Cell{name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
@@ -50,8 +47,7 @@ struct List {
         view.resize(297, 265);
         view.show();
     }
-    QImage cell(int row, const QString &match)
-    {
+    QImage cell(int row, const QString &match) {
         delegate->setMatch(match);
         view.viewport()->update();
         return view.viewport()->grab(view.visualRect(model.index(row, 0))).toImage();
@@ -63,8 +59,7 @@ struct List {
 class MatchDelegateTest : public QObject {
     Q_OBJECT
 private slots:
-    void lettersWrapAsThePlainName()
-    {
+    void lettersWrapAsThePlainName() {
         const QString name = QStringLiteral("Erbrechen von Blut bei viralem hämorrhagischem Fieber");
         List list({name});
         QVERIFY(QTest::qWaitForWindowExposed(&list.view));
@@ -79,9 +74,9 @@ private slots:
                 std::map<QRgb, int> count;
                 for (int x = 0; x < image.width(); ++x)
                     ++count[image.pixel(x, y)];
-                const QRgb ground =
-                    std::max_element(count.begin(), count.end(), [](auto &a, auto &b) { return a.second < b.second; })
-                        ->first;
+                const QRgb ground = std::max_element(count.begin(), count.end(), [](auto &a, auto &b) {
+                                        return a.second < b.second;
+                                    })->first;
                 QPair<int, int> line{-1, -1};
                 for (int x = 0; x < image.width(); ++x)
                     if (image.pixel(x, y) != ground)
@@ -97,15 +92,15 @@ private slots:
             QCOMPARE(got.size(), expected.size());
             for (qsizetype y = 0; y < got.size(); ++y) {
                 const bool drawn = got[y].first >= 0, drawnPlain = expected[y].first >= 0;
-                QVERIFY2(drawn == drawnPlain && std::abs(got[y].first - expected[y].first) <= 2 &&
-                             std::abs(got[y].second - expected[y].second) <= 3,
-                         qPrintable(QStringLiteral("%1, pixel line %2").arg(QString::fromUtf8(match)).arg(y)));
+                QVERIFY2(
+                    drawn == drawnPlain && std::abs(got[y].first - expected[y].first) <= 2 &&
+                        std::abs(got[y].second - expected[y].second) <= 3,
+                    qPrintable(QStringLiteral("%1, pixel line %2").arg(QString::fromUtf8(match)).arg(y)));
             }
         }
     }
 
-    void lettersRead_data()
-    {
+    void lettersRead_data() {
         QTest::addColumn<bool>("selected");
         QTest::newRow("plain row") << false;
         QTest::newRow("selected row") << true;
@@ -113,8 +108,7 @@ private slots:
 
     // The whole name is typed, so every glyph in the cell is a marked letter, and the sharpest
     // edge between neighbouring pixels is a letter against the colour it sits on.
-    void lettersRead()
-    {
+    void lettersRead() {
         QFETCH(bool, selected);
         List list({QStringLiteral("Fieber"), QStringLiteral("Husten")});
         QVERIFY(QTest::qWaitForWindowExposed(&list.view));
