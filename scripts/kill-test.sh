@@ -63,6 +63,9 @@ for ((i = 1; i <= count; i++)); do
     done < <(find "$work/saves" -maxdepth 1 -iname 'diag*.xml' -newer "$work/checked" -print0)
     touch "$work/checked"
 done
+echo "kill-test: $count runs, $killed killed while running; integrity ok, identical results and whole saved files after every one"
+
+# ==== setup phase ============================================================================
 # Kills zembro-cli setup with SIGKILL at random moments, COUNT/4 times, alternating between two
 # choices of language and region. After every kill the knowledge base must pass
 # PRAGMA integrity_check, and the stored choice and the active tables must belong together: the
@@ -204,7 +207,3 @@ done
 echo "kill-test: compile: $compiles runs, $compileKilled killed while compiling ($leftOld left the old pair," \
     "$leftNew the new, $between between the renames); integrity ok, a whole pair and no temporary file" \
     "after the next compile every time"
-=======
-echo "kill-test: $count runs, $killed killed while running; integrity ok, identical results and whole saved files after every one"
-
-# ==== setup phase =====================================================================
