@@ -7,6 +7,7 @@
 #include "widgets/arrowbutton.h"
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
+#include "widgets/listwidgets.h"
 #include "widgets/matchdelegate.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
@@ -29,38 +30,6 @@
 #include <memory>
 
 using zembro::engine::EntryResult;
-
-namespace {
-
-const QColor presentGreen(0, 140, 0);
-const QColor absentRed(200, 0, 0);
-
-QTableView *grid(QWidget *parent, const char *name, GridModel *model) {
-    auto *view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setDefaultSectionSize(22);
-    // Names run to 50 characters: long ones wrap onto a second line rather than being cut.
-    view->setWordWrap(true);
-    view->setTextElideMode(Qt::ElideNone);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return view;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    addGoldGlow(b);
-    return b;
-}
-
-} // namespace
 
 ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     : QDialog(owner), m_context(context), m_engine(context.dm, context.settings), m_diagnoses(m_engine),
@@ -105,7 +74,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     layout->addWidget(categories, QRect(24, 48, 297, 76));
 
     m_argumentModel = new GridModel({dm.lang_string(556).toUpper()}, this);
-    m_argumentGrid = grid(this, "TMSFMXGrid1", m_argumentModel);
+    m_argumentGrid = listGrid(this, "TMSFMXGrid1", m_argumentModel);
     m_match = new MatchDelegate(m_argumentGrid);
     m_argumentGrid->setItemDelegate(m_match);
     layout->addWidget(m_argumentGrid, QRect(24, 128, 297, 265));
@@ -129,13 +98,13 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     connect(red, &ArrowButton::clicked, this, [this] { TriangleClick(false); });
 
     m_enteredModel = new GridModel({dm.lang_string(33).toUpper()}, this);
-    m_enteredGrid = grid(this, "TMSFMXGrid2", m_enteredModel);
+    m_enteredGrid = listGrid(this, "TMSFMXGrid2", m_enteredModel);
     m_enteredGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_enteredGrid->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_enteredGrid, QRect(408, 64, 313, 326));
 
     m_diagnosisModel = new GridModel({dm.lang_string(560), dm.lang_string(59)}, this);
-    m_diagnosisGrid = grid(this, "TMSFMXGrid3", m_diagnosisModel);
+    m_diagnosisGrid = listGrid(this, "TMSFMXGrid3", m_diagnosisModel);
     m_diagnosisGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_diagnosisGrid->setFocusPolicy(Qt::NoFocus);
     m_diagnosisGrid->horizontalHeader()->resizeSection(0, 80);
@@ -144,7 +113,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_powerModel = new GridModel({dm.lang_string(59), dm.lang_string(72), QStringLiteral("PC"),
                                   QStringLiteral("PE"), QStringLiteral("PC/PE")},
                                  this);
-    m_powerGrid = grid(this, "TMSFMXGrid4", m_powerModel);
+    m_powerGrid = listGrid(this, "TMSFMXGrid4", m_powerModel);
     m_powerGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_powerGrid->setFocusPolicy(Qt::NoFocus); // a click enters; the letters stay the argument list's
     m_powerGrid->hide();
@@ -180,7 +149,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_blink->setLoopCount(-1);
     layout->addWidget(m_hint, QRect(24, 446, 297, 44));
 
-    m_removeButton = button(this, "Knop38", dm.lang_string(552));
+    m_removeButton = glowButton(this, "Knop38", dm.lang_string(552));
     m_removeButton->hide();
     layout->addWidget(m_removeButton, QRect(408, 400, 200, 32));
     connect(m_removeButton, &QPushButton::clicked, this, &ExpertWindow::Knop38Click);
@@ -190,13 +159,13 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_progress->hide();
     layout->addWidget(m_progress, QRect(760, 440, 321, 20));
 
-    m_powerButton = button(this, "Knop78", dm.lang_string(535));
+    m_powerButton = glowButton(this, "Knop78", dm.lang_string(535));
     m_powerButton->setEnabled(false);
     layout->addWidget(m_powerButton, QRect(24, 510, 180, 40));
     connect(m_powerButton, &QPushButton::clicked, this, &ExpertWindow::Knop78Click);
 
-    QPushButton *patterns = button(this, "Button2", dm.lang_string(15).toUpper());
-    QPushButton *lecture = button(this, "Button4", dm.lang_string(335).toUpper());
+    QPushButton *patterns = glowButton(this, "Button2", dm.lang_string(15).toUpper());
+    QPushButton *lecture = glowButton(this, "Button4", dm.lang_string(335).toUpper());
     const auto modeButton = [&](QPushButton *b, Mode mode, QRect where) {
         const bool available = m_context.modeAvailable && m_context.modeAvailable(mode);
         b->setEnabled(available);
@@ -213,12 +182,12 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     modeButton(patterns, Mode::Patterns, QRect(224, 510, 170, 40));
     modeButton(lecture, Mode::Lecture, QRect(414, 510, 170, 40));
 
-    QPushButton *graph = button(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
+    QPushButton *graph = glowButton(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
     graph->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     layout->addWidget(graph, QRect(604, 510, 170, 40));
     connect(graph, &QPushButton::clicked, this, &ExpertWindow::openGraph);
 
-    QPushButton *exit = button(this, "Comando17", QStringLiteral("EXIT"));
+    QPushButton *exit = glowButton(this, "Comando17", QStringLiteral("EXIT"));
     layout->addWidget(exit, QRect(960, 510, 121, 40));
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
     resize(1111, 571);
@@ -263,7 +232,7 @@ void ExpertWindow::refreshEntered() {
     std::vector<GridModel::Row> rows;
     for (const auto &e : m_engine.enteredArguments())
         rows.push_back({GridModel::Cell{
-            e.name, e.present ? presentGreen : absentRed, {}, Qt::AlignLeft | Qt::AlignVCenter}});
+            e.name, e.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter}});
     m_enteredModel->setRows(std::move(rows));
 }
 
@@ -285,8 +254,8 @@ void ExpertWindow::refreshPowerTable() {
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
                         GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{p.pc, presentGreen, {}, right},
-                        GridModel::Cell{p.pe, absentRed, {}, right},
+                        GridModel::Cell{p.pc, presentGreen(), {}, right},
+                        GridModel::Cell{p.pe, absentRed(), {}, right},
                         GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
     }
     m_powerModel->setRows(std::move(rows));

@@ -2,10 +2,10 @@
 
 #include "consult/consultationwindow.h"
 #include "consult/consultstartwindow.h"
-#include "consult/consultwidgets.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
 #include "widgets/gridmodel.h"
+#include "widgets/listwidgets.h"
 #include "widgets/matchdelegate.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
@@ -44,7 +44,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     layout->addWidget(m_count, QRect(326, 12, 90, 30));
 
     m_model = new GridModel({QStringLiteral("ZIEKE")}, this);
-    m_grid = listGrid(this, "MyNoHorScrollDBGrid1", m_model);
+    m_grid = listGrid(this, "MyNoHorScrollDBGrid1", m_model, false);
     m_grid->horizontalHeader()->hide();
     m_grid->setSelectionMode(QAbstractItemView::NoSelection); // no selected row until the first click
     m_match = new MatchDelegate(m_grid);

@@ -1,6 +1,5 @@
 #include "consult/consultationwindow.h"
 
-#include "consult/consultwidgets.h"
 #include "consult/historywindow.h"
 #include "consult/inputhold.h"
 #include "kb/datamodule.h"
@@ -9,6 +8,7 @@
 #include "lecture/lecturewindow.h"
 #include "review/graphwindow.h"
 #include "widgets/gridmodel.h"
+#include "widgets/listwidgets.h"
 #include "widgets/matchdelegate.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
@@ -73,7 +73,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     setDesignFontSize(known, 15);
     layout->addWidget(known, QRect(16, 12, 484, 24));
     m_enteredModel = new GridModel({QStringLiteral("NRS_NM"), QStringLiteral("PRESENTE")}, this);
-    m_enteredGrid = listGrid(this, "MyNoHorScrollDBGrid1", m_enteredModel);
+    m_enteredGrid = listGrid(this, "MyNoHorScrollDBGrid1", m_enteredModel, false);
     m_enteredGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_enteredGrid->setFocusPolicy(Qt::NoFocus);
     m_enteredGrid->horizontalHeader()->hide(); // Label1 names it
@@ -141,7 +141,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     layout->addWidget(m_diagnosesLabel, QRect(516, 108, 344, 24));
 
     m_listModel = new GridModel({QStringLiteral("SYMPE")}, this);
-    m_listGrid = listGrid(this, "MyNoHorScrollDBGrid2", m_listModel);
+    m_listGrid = listGrid(this, "MyNoHorScrollDBGrid2", m_listModel, false);
     m_listGrid->horizontalHeader()->hide();
     m_match = new MatchDelegate(m_listGrid);
     m_listGrid->setItemDelegate(m_match);

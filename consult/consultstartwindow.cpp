@@ -1,10 +1,10 @@
 #include "consult/consultstartwindow.h"
 
 #include "consult/consultationwindow.h"
-#include "consult/consultwidgets.h"
 #include "kb/datamodule.h"
 #include "kb/usermessages.h"
 #include "widgets/gridmodel.h"
+#include "widgets/listwidgets.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
 

@@ -1,9 +1,9 @@
 #include "consult/historywindow.h"
 
-#include "consult/consultwidgets.h"
 #include "consult/history.h"
 #include "kb/datamodule.h"
 #include "widgets/gridmodel.h"
+#include "widgets/listwidgets.h"
 #include "widgets/scaledlayout.h"
 
 #include <QDir>

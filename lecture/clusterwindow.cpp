@@ -4,6 +4,7 @@
 #include "widgets/arrowbutton.h"
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
+#include "widgets/listwidgets.h"
 #include "widgets/matchdelegate.h"
 #include "widgets/scaledlayout.h"
 #include "widgets/searchkeyfilter.h"
@@ -59,29 +60,6 @@ const QRect argumentGridDesign(20, 50, 353, 369);
 // The side list waits, tiny, beside the diagnosis list.
 const QRect sideHomeDesign(740, 200, 10, 10);
 
-QTableView *grid(QWidget *parent, const char *name, GridModel *model) {
-    auto *view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(true);
-    view->setTextElideMode(Qt::ElideNone);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return view;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    addGoldGlow(b);
-    return b;
-}
-
 QLabel *hint(QWidget *parent, const char *name, const QString &text) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -123,7 +101,7 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     layout->addWidget(m_available, QRect(20, 30, 700, 20));
 
     m_argumentModel = new GridModel({dm.lang_string(2)}, this);
-    m_argumentGrid = grid(this, "TMSFMXGrid1", m_argumentModel);
+    m_argumentGrid = listGrid(this, "TMSFMXGrid1", m_argumentModel);
     m_match = new MatchDelegate(m_argumentGrid);
     m_argumentGrid->setItemDelegate(m_match);
     layout->addWidget(m_argumentGrid, argumentGridDesign);
@@ -147,12 +125,12 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     m_selected->setObjectName(QStringLiteral("ListBox1"));
     layout->addWidget(m_selected, QRect(440, 74, 260, 236));
 
-    m_selectButton = button(this, "commando6", dm.lang_string(65));
+    m_selectButton = glowButton(this, "commando6", dm.lang_string(65));
     layout->addWidget(m_selectButton, QRect(440, 318, 125, 34));
-    m_removeButton = button(this, "Button4", dm.lang_string(546));
+    m_removeButton = glowButton(this, "Button4", dm.lang_string(546));
     m_removeButton->hide();
     layout->addWidget(m_removeButton, QRect(575, 318, 125, 34));
-    auto *restart = button(this, "commando7", dm.lang_string(32));
+    auto *restart = glowButton(this, "commando7", dm.lang_string(32));
     layout->addWidget(restart, QRect(440, 360, 125, 34));
 
     m_dataToggle = new QWidget(this);
@@ -179,7 +157,7 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     inside->addWidget(m_dataLabel);
     layout->addWidget(m_dataToggle, QRect(575, 358, 130, 38));
 
-    m_okButton = button(this, "okbutton", QStringLiteral("OK"));
+    m_okButton = glowButton(this, "okbutton", QStringLiteral("OK"));
     m_okButton->hide();
     layout->addWidget(m_okButton, QRect(440, 318, 125, 34));
 
@@ -188,14 +166,14 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     layout->addWidget(m_arrow2, QRect(708, 180, 48, 46));
 
     m_diagnosisModel = new GridModel({dm.lang_string(1)}, this);
-    m_diagnosisGrid = grid(this, "TMSFMXGrid2", m_diagnosisModel);
+    m_diagnosisGrid = listGrid(this, "TMSFMXGrid2", m_diagnosisModel);
     m_diagnosisGrid->setSelectionMode(QAbstractItemView::NoSelection); // until a diagnosis is chosen
     layout->addWidget(m_diagnosisGrid, QRect(764, 50, 333, 330));
     m_nextHint = hint(this, "Label5", dm.lang_string(584));
     m_nextHint->hide();
     layout->addWidget(m_nextHint, QRect(764, 384, 333, 34));
 
-    auto *exit = button(this, "commando9", QStringLiteral("EXIT"));
+    auto *exit = glowButton(this, "commando9", QStringLiteral("EXIT"));
     layout->addWidget(exit, QRect(977, 424, 120, 36));
 
     // Not in the scaled layout: it flies and grows on its own.

@@ -7,7 +7,7 @@ command -v clang-format > /dev/null || { echo "check-format: clang-format is not
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if ! clang-format --dry-run --Werror "${files[@]}" 2> /tmp/check-format.$$; then
     head -n 40 /tmp/check-format.$$ >&2
-    echo "check-format: $(grep -c 'warning:' /tmp/check-format.$$) places differ; run: clang-format -i \$(git ls-files '*.cpp' '*.h')" >&2
+    echo "check-format: $(grep -cE '(warning|error): code should be' /tmp/check-format.$$) places differ; run: clang-format -i \$(git ls-files '*.cpp' '*.h')" >&2
     rm -f /tmp/check-format.$$
     exit 1
 fi

@@ -104,13 +104,13 @@ private slots:
         QTest::keyClick(arguments, Qt::Key_Return);
         QCOMPARE(zoek->text(), QString());
         QCOMPARE(entered->model()->rowCount(), 1);
-        QCOMPARE(entered->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 140, 0));
+        QCOMPARE(entered->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
         QVERIFY(remove->isVisible());
         QVERIFY(powerButton->isEnabled());
         arguments->setCurrentIndex(arguments->model()->index(3, 0));
         window.findChild<ArrowButton *>("RadiantArrow2")->click();
         QCOMPARE(entered->model()->rowCount(), 2);
-        QCOMPARE(entered->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(200, 0, 0));
+        QCOMPARE(entered->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
         QVERIFY(diagnoses->model()->rowCount() < diagnosesAtStart);
         Q_UNUSED(first);
 

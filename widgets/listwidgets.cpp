@@ -1,4 +1,4 @@
-#include "consult/consultwidgets.h"
+#include "widgets/listwidgets.h"
 
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
@@ -11,13 +11,14 @@
 #include <QPushButton>
 #include <QTableView>
 
-QTableView *listGrid(QWidget *parent, const char *name, GridModel *model) {
+QTableView *listGrid(QWidget *parent, const char *name, GridModel *model, bool horizontalScroll) {
     auto *view = new QTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(model);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!horizontalScroll)
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);

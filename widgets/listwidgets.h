@@ -8,7 +8,7 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
-// Pieces the consultation's windows share.
+// Pieces of the windows that show lists: grids, the quick search's label, blinking hints, buttons.
 
 // The colours of an argument found present and of one found absent.
 inline QColor presentGreen() {
@@ -18,8 +18,9 @@ inline QColor absentRed() {
     return QColor(0xFFFF0000u);
 }
 
-// A read-only list of rows, one selected at a time, long names wrapped rather than cut.
-QTableView *listGrid(QWidget *parent, const char *name, GridModel *model);
+// A read-only list of rows, one selected at a time, long names wrapped rather than cut; the
+// lists named "no horizontal scroll" turn their horizontal scroll bar off.
+QTableView *listGrid(QWidget *parent, const char *name, GridModel *model, bool horizontalScroll = true);
 // The label that shows the typed letters of a quick search (zoek).
 QLabel *searchLabel(QWidget *parent);
 // Makes the hint fade in and out over and over while the returned animation runs.
