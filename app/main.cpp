@@ -22,6 +22,10 @@ int main(int argc, char *argv[]) {
         QMessageBox::critical(nullptr, QStringLiteral("Zembro"), *refusal);
         return 1;
     }
+    // Windows hide while the ones they open are shown, so for a moment no window may be visible
+    // (a message closing over a hidden window): the run ends when the start window closes.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&start, &StartWindow::closed, &app, &QCoreApplication::quit);
     start.show();
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -145,6 +146,12 @@ void StartWindow::Timer2Timer() {
     m_timer2->stop();
     m_arrow->hide();
     close();
+}
+
+void StartWindow::closeEvent(QCloseEvent *event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 void StartWindow::Button1Click() {

@@ -21,6 +21,13 @@ public:
     // Returns the start-up message when the program must stop without showing the window.
     std::optional<QString> FormCreate(const QString &programDir);
 
+signals:
+    // The window closed: the run is over.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void Timer1Timer();
     void Timer2Timer();
