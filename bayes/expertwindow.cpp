@@ -139,14 +139,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_hint->setObjectName(QStringLiteral("Label13"));
     m_hint->setWordWrap(true);
     setDesignFontSize(m_hint, 12);
-    auto *fade = new QGraphicsOpacityEffect(m_hint);
-    m_hint->setGraphicsEffect(fade);
-    m_blink = new QPropertyAnimation(fade, "opacity", this);
-    m_blink->setDuration(4000);
-    m_blink->setKeyValueAt(0, 0.0);
-    m_blink->setKeyValueAt(0.5, 1.0);
-    m_blink->setKeyValueAt(1, 0.0);
-    m_blink->setLoopCount(-1);
+    m_blink = blink(m_hint);
     layout->addWidget(m_hint, QRect(24, 446, 297, 44));
 
     m_removeButton = glowButton(this, "Knop38", dm.lang_string(552));
@@ -247,26 +240,11 @@ void ExpertWindow::refreshDiagnoses() {
 
 void ExpertWindow::refreshPowerTable() {
     m_powerRows = m_engine.powerTableRows();
-    std::vector<GridModel::Row> rows;
-    for (const auto &p : m_powerRows) {
-        QPixmap picture;
-        picture.loadFromData(p.picture);
-        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-        rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{p.pc, presentGreen(), {}, right},
-                        GridModel::Cell{p.pe, absentRed(), {}, right},
-                        GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
-    }
-    m_powerModel->setRows(std::move(rows));
+    m_powerModel->setRows(powerTableGridRows(m_powerRows));
 }
 
 void ExpertWindow::startHint(bool on) {
-    m_hint->setVisible(on);
-    if (on)
-        m_blink->start();
-    else
-        m_blink->stop();
+    showBlinking(m_hint, m_blink, on);
 }
 
 void ExpertWindow::enterArgument(int nrs, bool plus) {

@@ -290,18 +290,7 @@ void ConsultationWindow::refreshEntered() {
 
 void ConsultationWindow::refreshPowerTable() {
     m_powerRows = m_consultation.engine().powerTableRows();
-    std::vector<GridModel::Row> rows;
-    for (const auto &p : m_powerRows) {
-        QPixmap picture;
-        picture.loadFromData(p.picture);
-        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-        rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
-                        GridModel::Cell{p.pc, presentGreen(), {}, right},
-                        GridModel::Cell{p.pe, absentRed(), {}, right},
-                        GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
-    }
-    m_powerModel->setRows(std::move(rows));
+    m_powerModel->setRows(powerTableGridRows(m_powerRows));
 }
 
 void ConsultationWindow::setPowerView(bool on) {

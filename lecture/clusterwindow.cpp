@@ -65,16 +65,7 @@ QLabel *hint(QWidget *parent, const char *name, const QString &text) {
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #B8860B;"));
-    auto *fade = new QGraphicsOpacityEffect(label);
-    label->setGraphicsEffect(fade);
-    // Opacity 0 to 1 in 2 s and back, looping.
-    auto *blink = new QPropertyAnimation(fade, "opacity", label);
-    blink->setObjectName(QStringLiteral("blink"));
-    blink->setDuration(4000);
-    blink->setKeyValueAt(0, 0.0);
-    blink->setKeyValueAt(0.5, 1.0);
-    blink->setKeyValueAt(1, 0.0);
-    blink->setLoopCount(-1);
+    ::blink(label)->setObjectName(QStringLiteral("blink"));
     return label;
 }
 
@@ -217,12 +208,7 @@ bool ClusterWindow::sideListFlying() const {
 }
 
 void ClusterWindow::blink(QLabel *label, bool on) {
-    label->setVisible(on);
-    auto *animation = label->findChild<QPropertyAnimation *>(QStringLiteral("blink"));
-    if (on)
-        animation->start();
-    else
-        animation->stop();
+    showBlinking(label, label->findChild<QPropertyAnimation *>(QStringLiteral("blink")), on);
 }
 
 void ClusterWindow::refreshArguments(bool firstRow) {

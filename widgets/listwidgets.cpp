@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTableView>
@@ -63,4 +64,19 @@ QPushButton *glowButton(QWidget *parent, const char *name, const QString &text) 
     b->setAutoDefault(false);
     addGoldGlow(b);
     return b;
+}
+
+std::vector<GridModel::Row> powerTableGridRows(const std::vector<zembro::engine::PowerRow> &powerRows) {
+    std::vector<GridModel::Row> rows;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    for (const auto &p : powerRows) {
+        QPixmap picture;
+        picture.loadFromData(p.picture);
+        rows.push_back({GridModel::Cell{p.zieke, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                        GridModel::Cell{p.sympe, {}, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                        GridModel::Cell{p.pc, presentGreen(), {}, right},
+                        GridModel::Cell{p.pe, absentRed(), {}, right},
+                        GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
+    }
+    return rows;
 }

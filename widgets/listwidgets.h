@@ -1,5 +1,9 @@
 #pragma once
+#include "engine/bayesengine.h"
+#include "widgets/gridmodel.h"
+
 #include <QColor>
+#include <vector>
 
 class GridModel;
 class QLabel;
@@ -29,3 +33,7 @@ QPropertyAnimation *blink(QLabel *hint);
 void showBlinking(QLabel *hint, QPropertyAnimation *blinking, bool on);
 // A button with its given name and the gold glow under the mouse.
 QPushButton *glowButton(QWidget *parent, const char *name, const QString &text);
+
+// The power table's rows as a grid shows them: diagnosis, argument, PC in green, PE in red, the
+// class picture.
+std::vector<GridModel::Row> powerTableGridRows(const std::vector<zembro::engine::PowerRow> &powerRows);

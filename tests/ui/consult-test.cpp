@@ -45,9 +45,7 @@ class ConsultTest : public QObject {
 private slots:
     void init() {
         m_run = std::make_unique<RunContext>();
-        m_run->dm.attach(kb::Connection::open(m_run->kbPath().toStdString()));
-        shell::readLimits(m_run->dm, m_run->settings);
-        shell::confirmSetup(m_run->dm, m_run->settings, {0, 0, false});
+        m_run->openAsSetUp();
         installModes(m_run->context);
     }
 

@@ -43,9 +43,7 @@ private slots:
         m_messages = &m_run->messages;
         m_dm = &m_run->dm;
         m_context = &m_run->context;
-        m_dm->attach(kb::Connection::open(m_run->kbPath().toStdString()));
-        shell::readLimits(*m_dm, m_run->settings);
-        shell::confirmSetup(*m_dm, m_run->settings, {0, 0, false});
+        m_run->openAsSetUp();
         installModes(*m_context);
     }
 

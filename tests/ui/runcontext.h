@@ -2,6 +2,7 @@
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
 #include "kb/settings.h"
+#include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 #include "widgets/context.h"
 
@@ -22,4 +23,11 @@ struct RunContext {
         run.setFolder(dir.path());
     }
     QString kbPath() const { return dir.filePath(QStringLiteral("ZEMBRO_VII.IB")); }
+
+    // Connects the copy with English and Africa applied, as after a confirmed setup.
+    void openAsSetUp() {
+        dm.attach(zembro::kb::Connection::open(kbPath().toStdString()));
+        zembro::shell::readLimits(dm, settings);
+        zembro::shell::confirmSetup(dm, settings, {0, 0, false});
+    }
 };
