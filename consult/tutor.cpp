@@ -1,0 +1,337 @@
+#include "consult/tutor.h"
+
+#include "consult/consultation.h"
+#include "kb/runstate.h"
+#include "kb/sqltext.h"
+#include "kb/statement.h"
+#include "kb/usermessages.h"
+#include "review/picturelookup.h"
+
+#include <cmath>
+#include <random>
+
+namespace zembro::consult {
+
+using kb::N;
+using kb::S;
+
+namespace {
+
+// Questions beyond these counts of entered arguments are refused (446, 447 for a group,
+// whose children need room of their own).
+constexpr int mostEntered = 59;
+constexpr int mostBeforeGroup = 55;
+// Diagnoses above this log-odds (about 1 %) count as alive.
+constexpr double aliveLogOdds = -2;
+// A remaining argument threatens a proposal when its absence divides the odds by this or more.
+constexpr int strongExclusion = 10;
+
+} // namespace
+
+Tutor::Tutor(kb::RunState &run, Consultation &consultation, TutorDialogs &dialogs)
+    : m_run(run), m_dm(run.dm()), m_consultation(consultation), m_dialogs(dialogs) {}
+
+int Tutor::entered() {
+    return m_dm.get_integer(S("select count( * ) from SINTOMIS"));
+}
+
+QString Tutor::currentColumn() {
+    return S("Pro") + N(entered() + 1);
+}
+
+void Tutor::count(const char *column) {
+    const QString c = S(column);
+    m_dm.runsql(S("UPDATE imputdatabv SET ") + c + S("= ") + c + S("+1 where upper(Categ)=") +
+                kb::quoted(m_run.settings().user_level.toUpper()));
+}
+
+void Tutor::say(int number, const QString &name) {
+    m_dm.messages().okNumbered(number, m_dm.lang_string(number) + S(":  ") + name);
+}
+
+bool Tutor::hasPicture(int nrs) {
+    return review::asksPicture(review::pictureCode(m_dm, nrs),
+                               m_dm.get_integer(S("SELECT ttype  FROM SYM where nrs=") + N(nrs)));
+}
+
+bool Tutor::isGroup(int nrs) {
+    return m_dm.get_integer(S("SELECT count( * ) FROM expands where nrsexp=") + N(nrs)) > 0;
+}
+
+std::optional<Tutor::Question> Tutor::refusal(int nrs, const QString &name) {
+    kb::UserMessages &messages = m_dm.messages();
+    if (m_dm.get_integer(S("select count( * ) from SINTOMIS where nrs=") + N(nrs)) > 0) {
+        messages.okNumbered(435, m_dm.lang_string(435));
+        return Question::Refused;
+    }
+    engine::BayesEngine &engine = m_consultation.engine();
+    if (engine.exclude(nrs, name, true) || engine.implies(nrs, name, true))
+        return Question::Refused;
+    if (entered() >= mostEntered) {
+        messages.okNumbered(446, m_dm.lang_string(446));
+        return Question::Refused;
+    }
+    return std::nullopt;
+}
+
+Tutor::Question Tutor::ask(int nrs) {
+    // The first question ends the start phase, whatever becomes of it.
+    m_consultation.record().case_mode.clear();
+    Question result = Question::Refused;
+    m_dm.inTransaction([&] {
+        const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + N(nrs));
+        if (const auto refused = refusal(nrs, name)) {
+            result = *refused;
+            return;
+        }
+        if (!isGroup(nrs)) {
+            result = single(nrs, name);
+            return;
+        }
+        // A group whose every row is marked asked was asked before.
+        if (m_dm.get_integer(S("SELECT count( * ) FROM expands where ((nrsexp=") + N(nrs) +
+                             S(") and (contcons=0))")) == 0) {
+            m_dm.messages().okNumbered(435, m_dm.lang_string(435));
+            return;
+        }
+        m_pictureAsked = false;
+        if (entered() > mostBeforeGroup) {
+            m_dm.messages().okNumbered(447, m_dm.lang_string(447));
+            return;
+        }
+        result = group(nrs);
+    });
+    return result;
+}
+
+Tutor::Question Tutor::askFromPowerTable(int nrs) {
+    m_consultation.record().case_mode.clear();
+    Question result = Question::Refused;
+    m_dm.inTransaction([&] {
+        const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + N(nrs));
+        if (const auto refused = refusal(nrs, name)) {
+            result = *refused;
+            return;
+        }
+        result = single(nrs, name);
+    });
+    return result;
+}
+
+Tutor::Question Tutor::notIntelligent() {
+    count("DNotIntel");
+    if (const std::optional<Hypothesis> hypothesis = m_dialogs.chooseDiagnosis()) {
+        m_dialogs.explain(*hypothesis);
+        count("SG");
+    }
+    return Question::NotIntelligent;
+}
+
+// verwerk_arg_nonexp: judges and answers one argument.
+Tutor::Question Tutor::single(int nrs, const QString &name) {
+    m_questionPaid = false;
+    const int hidden = m_consultation.record().case_nrz;
+    const bool present = m_dm.get_integer(S("SELECT count( * ) FROM assocdata where nrz=") + N(hidden) +
+                                          S(" and nrs=") + N(nrs)) > 0;
+    if (!present) {
+        // Intelligent only when some diagnosis still alive has the argument: its absence then
+        // tells something.
+        const QString column = currentColumn();
+        const int alive = m_dm.get_integer(S("SELECT count( * ) FROM assocdata where nrs=") + N(nrs) +
+                                           S(" and nrz in (select NRZ from PROBABILITA where ") + column +
+                                           S(">-2 union select NRZ from DIAGNOSID)"));
+        if (alive == 0)
+            return notIntelligent();
+    }
+    if (m_consultation.budget().no_cost(nrs))
+        return Question::Cancelled;
+    m_questionPaid = true;
+    if (!m_pictureAsked && hasPicture(nrs)) {
+        m_dialogs.askPicture({nrs, name, present, false, hidden});
+        m_pictureAsked = true;
+    }
+    count("DIntel");
+    say(present ? 180 : 439, name);
+    m_consultation.enter(nrs, present);
+    return Question::Answered;
+}
+
+bool Tutor::conflicts(const Child &kid) {
+    engine::BayesEngine &engine = m_consultation.engine();
+    return engine.exclude(kid.nrs, kid.name, false) || engine.implies(kid.nrs, kid.name, false);
+}
+
+// verwerk_child_verwant: one child of the hidden disease, present.
+void Tutor::enterPresentChild(const Child &kid) {
+    bool shown = false;
+    if (!m_pictureAsked && hasPicture(kid.nrs)) {
+        shown = m_dialogs.askPicture({kid.nrs, kid.name, true, true, m_consultation.record().case_nrz});
+        m_pictureAsked = true;
+    }
+    // Without a picture to show, the answer is still said.
+    if (!shown)
+        say(180, kid.name);
+    m_consultation.enter(kid.nrs, true);
+}
+
+// verwerk_arg_exp: a group question reveals the relevant children at once, charged once.
+Tutor::Question Tutor::group(int nrs) {
+    m_questionPaid = false;
+    const int hidden = m_consultation.record().case_nrz;
+    const QString g = N(nrs);
+    m_dm.runsql(S("delete from expimage"));
+    // The hidden disease's children first, in the group's order; then those of the diagnoses
+    // still alive.
+    m_dm.runsql(S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, a.cont_sens, 1, 0 FROM "
+                  "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=") +
+                g + S(" AND a.nrz=") + N(hidden) + S(" ORDER BY e.rowid"));
+    m_dm.runsql(
+        S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, min(a.cont_sens), 0, 0 FROM "
+          "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=") +
+        g + S(" AND a.nrz in (select NRZ from PROBABILITA where ") + currentColumn() +
+        S(">-2 union select NRZ from DIAGNOSID) AND a.nrs not in (select nrs from expimage) "
+          "GROUP BY a.nrs ORDER BY min(e.rowid)"));
+    m_dm.runsql(S("UPDATE expimage SET sympe = (select s.sympe from sym s where s.nrs = expimage.nrs)"));
+    m_dm.runsql(S("delete from expimage where nrs in (select nrs from SINTOMIS)"));
+
+    std::vector<Child> children;
+    m_dm.forEachRow(S("select nrs, sympe, image from expimage order by rowid"), [&](const kb::Statement &r) {
+        children.push_back(
+            {r.columnInt(0), QString::fromStdString(r.columnText(1)), r.columnInt(2) == 1, false});
+    });
+    if (children.empty())
+        return notIntelligent();
+
+    const auto handled = [&](Child &kid) {
+        kid.handled = true;
+        m_dm.runsql(S("UPDATE expimage SET fatto = 1 WHERE nrs=") + N(kid.nrs));
+    };
+    std::vector<Child *> drawable;
+    for (Child &kid : children) {
+        if (conflicts(kid))
+            handled(kid);
+        else if (kid.hidden)
+            drawable.push_back(&kid);
+    }
+
+    // One present child, drawn at random, carries the charge and the picture question.
+    if (!drawable.empty()) {
+        std::uniform_int_distribution<size_t> draw(0, drawable.size() - 1);
+        Child &first = *drawable[draw(m_run.random())];
+        handled(first);
+        if (m_consultation.budget().no_cost(first.nrs))
+            return Question::Cancelled;
+        m_questionPaid = true;
+        enterPresentChild(first);
+    }
+    // The other children of the hidden disease, present as well (the undrawn picture children
+    // included: the disease has them, so their answer is present).
+    for (Child &kid : children) {
+        if (!kid.hidden || kid.handled)
+            continue;
+        if (!conflicts(kid))
+            enterPresentChild(kid);
+        handled(kid);
+    }
+    // verwerk_intell_children: the children of the alive diagnoses, absent.
+    for (Child &kid : children) {
+        if (kid.hidden || kid.handled)
+            continue;
+        if (!conflicts(kid)) {
+            if (!m_questionPaid && m_consultation.budget().no_cost(kid.nrs))
+                return Question::Cancelled;
+            m_questionPaid = true;
+            if (!m_pictureAsked && hasPicture(kid.nrs)) {
+                m_dialogs.askPicture({kid.nrs, kid.name, false, true, hidden});
+                m_pictureAsked = true;
+            }
+            say(439, kid.name);
+            m_consultation.enter(kid.nrs, false);
+        }
+        handled(kid);
+    }
+    // Asked only once charged: a cancelled group may be asked again.
+    if (!m_questionPaid)
+        return Question::Refused;
+    m_dm.runsql(S("UPDATE expands SET contcons = 1 WHERE nrsexp=") + g);
+    return Question::Answered;
+}
+
+// DIAG_cons: a proposal is a conclusion only when the diagnosis is plausible, above its cutoff
+// and out of reach of the strong arguments still to ask; only then is it judged right or wrong.
+Tutor::Verdict Tutor::propose(int nrz) {
+    Verdict verdict = Verdict::Wrong;
+    kb::UserMessages &messages = m_dm.messages();
+    m_dm.inTransaction([&] {
+        const QString z = N(nrz);
+        const QString name = m_dm.get_string(S("select zieke from diag where nrz=") + z);
+        const double a = m_dm.get_float(S("select cutoff from DIAG where DIAG.nrz=") + z);
+        const double c = m_dm.get_float(S("select ") + currentColumn() +
+                                        S(" from PROBABILITA where PROBABILITA.nrz=") + z);
+        if (m_dm.get_integer(S("SELECT count( * ) as aantal  FROM DIAGnosid where nrz=") + z) == 0 &&
+            c < aliveLogOdds) {
+            if (messages.yesNoNumbered(537, m_dm.lang_string(537)))
+                m_dialogs.explain({nrz, name});
+            verdict = Verdict::Implausible;
+            return;
+        }
+        // A cutoff of 1 is never reached, one of 0 always.
+        if (a >= 1 || (a > 0 && c <= std::log10(a / (1 - a)))) {
+            messages.okNumbered(214, m_dm.lang_string(214));
+            verdict = Verdict::BelowCutoff;
+            return;
+        }
+        m_dm.runsql(
+            S("CREATE TEMP TABLE IF NOT EXISTS POTERIREPLEX (NRS INTEGER,SYMPE VARCHAR(50),TTYPE DOUBLE "
+              "PRECISION,NRZ INTEGER,PC INTEGER,PE INTEGER,PWTEXT VARCHAR(50),PREV FLOAT)"));
+        m_dm.runsql(S("delete from poterireplex"));
+        m_dm.runsql(
+            S("insert  into POTERIREPLEX (NRS,SYMPE,NRZ,PC,PE,PWTEXT,PREV)  SELECT  ASSOCDATA.NRS, "
+              "SYM.SYMPE ,assocdata.nrz, 0.0 as PC, 0.0 as PE, SYM.SYMpe as pwtext,  assocdata.cont_sens "
+              "as prev  FROM (ASSOCDATA INNER JOIN DIAG ON ASSOCDATA.NRZ = DIAG.NRZ) INNER JOIN SYM ON "
+              "ASSOCDATA.NRS = SYM.NRS  WHERE ((ASSOCDATA.NRZ = ") +
+            z + S(") And SYM.ttype>0) "));
+        // What is settled: asked, implied or excluded by a present answer, caused either way.
+        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  NRS IN (select NRS from SINTOMIS)"));
+        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSimplies from implies "
+                      "where implies.nrs in (select nrs from SINTOMIS))"));
+        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSexclude from excludes "
+                      "where excludes.nrs in (select nrs from SINTOMIS))"));
+        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSmaycause from maycause "
+                      "where maycause.nrs in (select nrs from SINTOMIS))"));
+        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRS from maycause where "
+                      "maycause.nrsmaycause in (select nrs from SINTOMIS))"));
+        std::vector<int> remaining;
+        m_dm.forEachRow(S("select NRS from POTERIREPLEX order by rowid"),
+                        [&](const kb::Statement &r) { remaining.push_back(r.columnInt(0)); });
+        if (!remaining.empty()) {
+            engine::BayesEngine &engine = m_consultation.engine();
+            for (int nrs : remaining) {
+                const engine::Powers powers = engine.fppcpe(nrz, nrs);
+                const engine::StoredPowers stored = engine::storedPowers(powers);
+                m_dm.runsql(S("UPDATE POTERIREPLEX SET PREV=") + kb::fixed(powers.prev, 15, 20) + S(", PC=") +
+                            N(stored.pc) + S(", PE=") + N(stored.pe) + S(" WHERE NRS=") + N(nrs));
+            }
+            m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  (PE<") + N(strongExclusion) + S(")"));
+            const long long s = m_dm.get_integer(S("SELECT sum(pe) AS p1 FROM POTERIREPLEX"));
+            if (s > 0) {
+                const double lowest = c - std::log10(static_cast<double>(s));
+                if (a > std::pow(10.0, lowest) / (std::pow(10.0, lowest) + 1)) {
+                    messages.okNumbered(529, m_dm.lang_string(529));
+                    verdict = Verdict::Threatened;
+                    return;
+                }
+            }
+        }
+        if (nrz == m_consultation.record().case_nrz) {
+            messages.okNumbered(532, m_dm.lang_string(532));
+            verdict = Verdict::Right;
+        } else {
+            messages.okNumbered(213, m_dm.lang_string(213));
+            verdict = Verdict::Wrong;
+        }
+    });
+    return verdict;
+}
+
+} // namespace zembro::consult
