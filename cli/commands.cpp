@@ -23,10 +23,11 @@ const char *const usageText =
     "       zembro-cli [--kb FILE] lecture --json (--diagnosis NRZ | --argument NRS)\n"
     "       zembro-cli [--kb FILE] patterns --json [--side NRZ] ITEM...\n"
     "       zembro-cli [--kb FILE] consult [--json] CASE [--level Junior|Nurse] [--answers yes|no,...]\n"
-    "                  [--save-dir DIR] ACTION...\n"
+    "                  [--save-dir DIR] [--hypothesis NRZ|none,...] [--picture right|wrong|stop,...]\n"
+    "                  [--seed N] ACTION...\n"
     "ITEM: +NRS (present), -NRS (absent) or undo (remove the last argument)\n"
     "CASE: --hidden NRZ --patient NRS --course NRS|0 --start NRS,NRS | --random | --load FILE\n"
-    "ACTION: undo, save or stop (last)\n";
+    "ACTION: ask:NRS, propose:NRZ, cutoff, undo, save or stop (last)\n";
 
 int usage(Streams io, const QString &why) {
     io.err << "zembro-cli: " << why << '\n' << usageText;

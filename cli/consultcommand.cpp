@@ -1,8 +1,10 @@
 #include "cli/consultcommand.h"
 
 #include "cli/openkb.h"
+#include "cli/tutorscript.h"
 #include "consult/caseselection.h"
 #include "consult/consultation.h"
+#include "consult/consultlist.h"
 #include "consult/history.h"
 #include "consult/startlists.h"
 #include "kb/settings.h"
@@ -23,6 +25,11 @@ namespace {
 
 using kb::S;
 
+// The categories whose lists hold the group arguments.
+const consult::ConsultList::Category groupCategories[] = {
+    consult::ConsultList::History, consult::ConsultList::Laboratory, consult::ConsultList::Examination,
+    consult::ConsultList::Imaging, consult::ConsultList::AllInDetail};
+
 struct Options {
     bool json = false;
     enum class Case { None, Hidden, Random, Load } kind = Case::None;
@@ -32,6 +39,8 @@ struct Options {
     QString level = S("Junior");
     std::vector<bool> answers;
     QString saveDir;
+    TutorScript script;
+    std::optional<quint64> seed;
     QStringList actions;
 };
 
@@ -116,6 +125,43 @@ std::optional<Options> parse(const QStringList &words, QString &why) {
                 }
                 o.answers.push_back(a == S("yes"));
             }
+        } else if (w == S("--hypothesis")) {
+            const auto v = value(w);
+            if (!v)
+                return std::nullopt;
+            for (const QString &h : v->split(QLatin1Char(','))) {
+                const std::optional<int> nrz = number(h);
+                if (!nrz && h != S("none")) {
+                    why = S("--hypothesis takes NRZ and none, not '") + h + S("'");
+                    return std::nullopt;
+                }
+                o.script.hypotheses.push_back(nrz);
+            }
+        } else if (w == S("--picture")) {
+            const auto v = value(w);
+            if (!v)
+                return std::nullopt;
+            for (const QString &a : v->split(QLatin1Char(','))) {
+                using Answer = TutorScript::PictureAnswer;
+                if (a != S("right") && a != S("wrong") && a != S("stop")) {
+                    why = S("--picture takes right, wrong and stop, not '") + a + S("'");
+                    return std::nullopt;
+                }
+                o.script.pictures.push_back(a == S("right")   ? Answer::Right
+                                            : a == S("wrong") ? Answer::Wrong
+                                                              : Answer::Stop);
+            }
+        } else if (w == S("--seed")) {
+            const auto v = value(w);
+            if (!v)
+                return std::nullopt;
+            bool ok = false;
+            const quint64 seed = v->toULongLong(&ok);
+            if (!ok || v->startsWith(QLatin1Char('+'))) {
+                why = S("--seed needs a number, not '") + *v + S("'");
+                return std::nullopt;
+            }
+            o.seed = seed;
         } else if (w == S("--save-dir")) {
             const auto v = value(w);
             if (!v)
@@ -141,10 +187,11 @@ std::optional<Options> parse(const QStringList &words, QString &why) {
             return std::nullopt;
         }
         if (w.startsWith(S("ask:")) || w.startsWith(S("propose:"))) {
-            why = S("questions and proposals are not judged yet: '") + w + S("'");
-            return std::nullopt;
-        }
-        if (w != S("undo") && w != S("save") && w != S("stop")) {
+            if (!number(w.mid(w.indexOf(QLatin1Char(':')) + 1))) {
+                why = w.left(w.indexOf(QLatin1Char(':')) + 1) + S(" needs a number, not '") + w + S("'");
+                return std::nullopt;
+            }
+        } else if (w != S("undo") && w != S("save") && w != S("stop") && w != S("cutoff")) {
             why = S("not an action: '") + w + S("'");
             return std::nullopt;
         }
@@ -189,20 +236,6 @@ struct Report {
     std::optional<consult::History> history;
     std::optional<QString> saved;
 };
-
-QJsonArray events(const kb::RecordingMessages &messages) {
-    QJsonArray out;
-    for (const auto &e : messages.entries()) {
-        if (e.kind == kb::RecordingMessages::Kind::DatabaseError)
-            continue;
-        QJsonObject event{{"message", e.number > 0 ? QJsonValue(e.number) : QJsonValue(QJsonValue::Null)},
-                          {"text", e.text}};
-        if (e.kind == kb::RecordingMessages::Kind::YesNo)
-            event.insert(S("answer"), e.answer);
-        out.append(event);
-    }
-    return out;
-}
 
 void readState(kb::DataModule &dm, const QString &level, Report &report) {
     dm.forEachRow(
@@ -305,6 +338,8 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
     }
     kb::DataModule &dm = kb.run.dm();
     kb::Settings &settings = kb.run.settings();
+    if (o.seed)
+        kb.run.seedRandom(*o.seed);
     // As the program starts: statistics zeroed, old views dropped, the stored choice.
     shell::resetForNewRun(dm);
     const shell::SetupChoice stored = shell::readStoredChoice(dm);
@@ -350,11 +385,47 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
     }
 
     Report report;
+    // Every event before the first action (the start) has no action.
+    EventLog log(kb.messages);
+    TutorScript script = o.script;
     {
         consult::Consultation consultation(kb.run, record);
+        ScriptedDialogs dialogs(kb.run, log, script);
+        consult::Tutor tutor(kb.run, consultation, dialogs);
+        consult::ConsultList list(dm, settings);
+        // Whether the window's list of a category shows a number, as a double click needs.
+        const auto listed = [&](consult::ConsultList::Category category, int number) {
+            list.setCategory(category);
+            const std::vector<consult::ListItem> rows = list.rows();
+            return std::any_of(rows.begin(), rows.end(), [&](const auto &r) { return r.number == number; });
+        };
+        const auto notListed = [&](const QString &action) {
+            log.add({{"message", QJsonValue::Null}, {"text", action + S(" is not in the list")}});
+        };
         if (consultation.start()) {
-            for (const QString &action : o.actions) {
-                if (action == S("undo")) {
+            for (int i = 0; i < o.actions.size(); ++i) {
+                log.beginAction(i);
+                const QString &action = o.actions[i];
+                const int target = action.mid(action.indexOf(QLatin1Char(':')) + 1).toInt();
+                using Category = consult::ConsultList::Category;
+                if (action.startsWith(S("ask:"))) {
+                    // A group sits in its category's list, any other argument in the full list.
+                    const bool found = tutor.isGroup(target)
+                                           ? std::any_of(std::begin(groupCategories), std::end(groupCategories),
+                                                         [&](Category c) { return listed(c, target); })
+                                           : listed(Category::AllInDetail, target);
+                    if (found)
+                        tutor.ask(target);
+                    else
+                        notListed(action);
+                } else if (action.startsWith(S("propose:"))) {
+                    if (listed(Category::Diagnoses, target))
+                        tutor.propose(target);
+                    else
+                        notListed(action);
+                } else if (action == S("cutoff")) {
+                    log.add(cutoffEvent(kb.run));
+                } else if (action == S("undo")) {
                     consultation.removeLast();
                 } else if (action == S("save")) {
                     const QString folder = o.saveDir.isEmpty() ? kb.run.folder() : o.saveDir;
@@ -371,10 +442,10 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
     }
     selection.finish();
     report.hidden = record.case_nrz;
-    report.events = events(kb.messages);
+    report.events = log.take();
     readState(dm, o.level, report);
     io.out << (o.json ? toJson(report) : toText(report));
-    const QStringList errors = kb.messages.databaseErrors();
+    const QStringList errors = log.databaseErrors();
     for (const QString &e : errors)
         io.err << e << '\n';
     return errors.isEmpty() ? Success : Failure;

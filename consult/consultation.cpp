@@ -111,13 +111,6 @@ void Consultation::replaySaved() {
         enter(rows[next].nrs, rows[next].present);
 }
 
-engine::EntryResult Consultation::ask(int nrs) {
-    m_record.case_mode.clear();
-    const bool present = m_run.dm().get_integer(S("select count( * ) from assocdata where nrz=") +
-                                                N(m_record.case_nrz) + S(" and nrs=") + N(nrs)) > 0;
-    return enter(nrs, present);
-}
-
 bool Consultation::canRemove() {
     return m_engine.stepCount() > m_fixedCount;
 }

@@ -36,10 +36,6 @@ public:
     // Enters an argument with the engine settings the case's phase asks for: while the case is
     // set up no relation check and a quiet update, and quiet as well while a saved case replays.
     engine::EntryResult enter(int nrs, bool present);
-    // A question about an argument, until questions are judged: it ends the start phase and
-    // enters the argument as the hidden disease has it (present when associated with it),
-    // without a word from the tutor and without a charge.
-    engine::EntryResult ask(int nrs);
 
     // Entries that "Remove LAST Arg" may not remove.
     int fixedCount() const { return m_fixedCount; }

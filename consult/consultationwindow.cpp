@@ -6,6 +6,7 @@
 #include "kb/runstate.h"
 #include "lecture/clusterinfowindow.h"
 #include "lecture/lecturewindow.h"
+#include "review/cutoffwindow.h"
 #include "review/graphwindow.h"
 #include "widgets/gridmodel.h"
 #include "widgets/listwidgets.h"
@@ -60,7 +61,8 @@ QString caption(zembro::kb::DataModule &dm, int number, int most = 1000) {
 
 ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRecord &record, QWidget *owner)
     : QDialog(owner), m_context(context), m_record(record), m_consultation(context.run, record),
-      m_list(context.dm, context.settings) {
+      m_list(context.dm, context.settings), m_tutorWindows(context, *this, [this] { GroupBox1Clic(); }),
+      m_tutor(context.run, m_consultation, m_tutorWindows) {
     connect(&m_consultation, &zembro::consult::Consultation::changed, this,
             &ConsultationWindow::refreshEntered);
     zembro::kb::DataModule &dm = context.dm;
@@ -181,11 +183,10 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     setDesignFontSize(m_panel, 20); // 15 points
     layout->addWidget(m_panel, QRect(876, 40, 219, 48));
 
-    // The cut-off information opens a window still to come.
     QPushButton *cutoff = glowButton(this, "Button1", caption(dm, 472));
     QPushButton *cluster = glowButton(this, "Button2", caption(dm, 425));
     QPushButton *lecture = glowButton(this, "Button4", caption(dm, 413));
-    cutoff->setEnabled(false);
+    connect(cutoff, &QPushButton::clicked, this, &ConsultationWindow::Button1Click);
     int y = 104;
     for (QPushButton *b : {cutoff, cluster, lecture}) {
         layout->addWidget(b, QRect(876, y, 219, 34));
@@ -371,20 +372,28 @@ void ConsultationWindow::openGraph() {
     m_listGrid->setFocus();
 }
 
-void ConsultationWindow::ask(int nrs) {
-    m_consultation.ask(nrs);
+void ConsultationWindow::questionAsked() {
     if (m_powerView)
         setPowerView(false);
-    GroupBox1Clic(); // the list anew, its letters cleared
+    GroupBox1Clic(); // the list anew from its first row, its letters cleared
 }
 
 void ConsultationWindow::askCurrentRow() {
     const QModelIndex current = m_listGrid->currentIndex();
-    // Proposals of a diagnosis are judged by the tutor, still to come.
-    if (m_building || m_list.category() == ConsultList::Diagnoses || !current.isValid() ||
-        current.row() >= static_cast<int>(m_rows.size()))
+    if (m_building || !current.isValid() || current.row() >= static_cast<int>(m_rows.size()))
         return;
-    ask(m_rows[static_cast<size_t>(current.row())].number);
+    const int number = m_rows[static_cast<size_t>(current.row())].number;
+    if (m_list.category() == ConsultList::Diagnoses) {
+        m_tutor.propose(number);
+        // Back to every argument in detail, the list rebuilt even when it was checked.
+        if (m_categories[4]->isChecked())
+            GroupBox1Clic();
+        else
+            m_categories[4]->setChecked(true);
+        return;
+    }
+    m_tutor.ask(number);
+    questionAsked();
 }
 
 void ConsultationWindow::askPowerRow(int row) {
@@ -395,7 +404,16 @@ void ConsultationWindow::askPowerRow(int row) {
     m_categories[4]->setChecked(true);
     if (std::none_of(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.number == nrs; }))
         return;
-    ask(nrs);
+    m_tutor.askFromPowerTable(nrs);
+    questionAsked();
+}
+
+void ConsultationWindow::Button1Click() {
+    if (m_building)
+        return;
+    CutoffWindow window(m_context, this);
+    runModal(window);
+    m_listGrid->setFocus();
 }
 
 void ConsultationWindow::reject() {

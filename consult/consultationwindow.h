@@ -2,6 +2,8 @@
 #include "consult/caserecord.h"
 #include "consult/consultation.h"
 #include "consult/consultlist.h"
+#include "consult/tutor.h"
+#include "consult/tutorwindows.h"
 #include "widgets/context.h"
 
 #include <QDialog>
@@ -35,10 +37,12 @@ public:
     bool FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers);
 
     void Knop38Click();
-    // Double click or Enter in the right list: asks the argument of the current row.
+    // Double click or Enter in the right list: asks the argument of the current row, or
+    // proposes the diagnosis of the current row.
     void askCurrentRow();
     // Double click in the power table: asks the argument of that row.
     void askPowerRow(int row);
+    void Button1Click();
     void Button5Click();
     void Button6Click();
     void Comando17Click();
@@ -56,12 +60,15 @@ private:
     void refreshPowerTable();
     void openGraph();
     void setPowerView(bool on);
-    void ask(int nrs);
+    // After a question: the power table put away, the list anew.
+    void questionAsked();
 
     Context &m_context;
     zembro::consult::CaseRecord &m_record;
     zembro::consult::Consultation m_consultation;
     zembro::consult::ConsultList m_list;
+    TutorWindows m_tutorWindows;
+    zembro::consult::Tutor m_tutor;
     std::vector<zembro::consult::ListItem> m_rows;
     std::vector<zembro::engine::PowerRow> m_powerRows;
     bool m_powerView = false;

@@ -144,24 +144,6 @@ TEST(Consultation, RemovalUndoesTheLastQuestionWhole) {
         << f.messages.databaseErrors().join('\n').toStdString();
 }
 
-TEST(Consultation, AQuestionEntersTheArgumentAsTheHiddenCaseHasIt) {
-    Fixture f;
-    f.choose(1, 136, 112, 1, 3);
-    Consultation c(f.run, f.record);
-    ASSERT_TRUE(c.start());
-    EXPECT_EQ(c.ask(7), engine::EntryResult::Entered); // night sweats: a finding of malaria
-    EXPECT_EQ(c.ask(5), engine::EntryResult::Entered); // diarrhoea: none
-    EXPECT_TRUE(f.record.case_mode.isEmpty());
-    EXPECT_EQ(f.sintomis(), (std::vector<int>{136, 112, 1, 3, 7, 5}));
-    EXPECT_EQ(f.column("select presente from sintomis where numero > 4 order by numero"),
-              (std::vector<int>{-1, 0}));
-    EXPECT_TRUE(f.takeMessages().isEmpty());
-    // The start phase is over: relations are checked again (chills exclude headache).
-    EXPECT_EQ(c.ask(2), engine::EntryResult::Excluded);
-    EXPECT_EQ(f.takeMessages().size(), 1);
-    EXPECT_TRUE(c.canRemove());
-}
-
 TEST(Consultation, AFailedStartChangesNothing) {
     Fixture f;
     f.choose(1, 136, 112, 1, 3);
