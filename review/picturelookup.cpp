@@ -133,15 +133,27 @@ QStringList matchingPictures(kb::DataModule &pictures, const QString &path) {
     return found;
 }
 
+int loopAnswer(kb::DataModule &dm, int argument) {
+    const QString path = dm.get_string(S("SELECT path  FROM negativPath where nrs=") + N(argument));
+    if (path == thickLoop)
+        return nonPathogenAnswer;
+    if (path == knottLoop)
+        return perstansAnswer;
+    return 0;
+}
+
 QString answerListQuery(kb::DataModule &dm, int argument, bool detail) {
-    if (!detail)
-        return S("SELECT SYM.SYMPE,SYM.NRS, SYM.tTYPE FROM sym WHERE (sym.nrs=3000 or sym.nrs=") +
-               N(argument) + S(") ORDER BY SYM.SYMPE;");
+    if (!detail) {
+        const int loop = loopAnswer(dm, argument);
+        return S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE FROM sym WHERE (sym.nrs=3000 or sym.nrs=") +
+               N(argument) + (loop != 0 ? S(" or sym.nrs=") + N(loop) : QString()) +
+               S(") ORDER BY SYM.SYMPE;");
+    }
     const int group = dm.get_integer(S("SELECT nrsexp  FROM expands where nrsarg=") + N(argument));
     const QString details =
         S("FROM Expands INNER JOIN SYM ON Expands.NRSARG = SYM.NRS WHERE ((Expands.NRSEXP)=") + N(group);
     if (dm.get_integer(S("SELECT count(*)  FROM expands where nrsexp=") + N(group)) < 1)
-        return S("SELECT SYM.SYMPE,SYM.NRS, SYM.tTYPE ") + details + S(") ORDER BY SYM.SYMPE;");
+        return S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE ") + details + S(") ORDER BY SYM.SYMPE;");
     if (group == stoolGroup)
         return S("SELECT cast(numeroR+2000 as integer) AS NRS,cast(name as varchar(200)) AS SYMPE, "
                  "cast(TTYPE as "

@@ -67,9 +67,15 @@ QString picturesQuery(const QString &path);
 // The stored paths that picturesQuery finds; dm is attached to the pictures database.
 QStringList matchingPictures(kb::DataModule &pictures, const QString &path);
 
-// The answer list (NRS, SYMPE, TTYPE of SYM) for a picture of the argument: for a detail of a
-// group all the group's details (for the stool examination the look-alikes as 2000 + NUMEROR
-// and the laboratory and imaging details), otherwise the argument and 3000.
+// The negative answer that a drawn negative picture of the argument may need besides 3000:
+// 3001 for a smear that may show non-pathogens, 3002 for a filter that may show Mansonella
+// perstans; 0 otherwise.
+int loopAnswer(kb::DataModule &dm, int argument);
+
+// The answer list (NRS, SYMPE, TTYPE of SYM, in this order) for a picture of the argument: for
+// a detail of a group all the group's details (for the stool examination the look-alikes as
+// 2000 + NUMEROR and the laboratory and imaging details), otherwise the argument, 3000 and its
+// loopAnswer, so that a non-pathogen or Mansonella picture can be answered right.
 QString answerListQuery(kb::DataModule &dm, int argument, bool detail);
 
 } // namespace zembro::review
