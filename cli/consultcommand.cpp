@@ -410,10 +410,11 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
                 using Category = consult::ConsultList::Category;
                 if (action.startsWith(S("ask:"))) {
                     // A group sits in its category's list, any other argument in the full list.
-                    const bool found = tutor.isGroup(target)
-                                           ? std::any_of(std::begin(groupCategories), std::end(groupCategories),
-                                                         [&](Category c) { return listed(c, target); })
-                                           : listed(Category::AllInDetail, target);
+                    const bool found =
+                        tutor.isGroup(target)
+                            ? std::any_of(std::begin(groupCategories), std::end(groupCategories),
+                                          [&](Category c) { return listed(c, target); })
+                            : listed(Category::AllInDetail, target);
                     if (found)
                         tutor.ask(target);
                     else

@@ -6,8 +6,8 @@
 #include "kb/sqltext.h"
 #include "lecture/diagnosischooser.h"
 #include "review/explanation.h"
-#include "widgets/picturedecode.h"
 #include "review/picturequestion.h"
+#include "widgets/picturedecode.h"
 
 #include <algorithm>
 
@@ -78,8 +78,8 @@ std::optional<consult::Hypothesis> ScriptedDialogs::chooseDiagnosis() {
     m_log.add({{"message", 215}, {"text", m_run.dm().lang_string(215)}, {"hypothesis", orNull(pick)}});
     if (!pick)
         return std::nullopt;
-    return consult::Hypothesis{
-        *pick, m_run.dm().get_string(S("select zieke from diag where nrz=") + kb::N(*pick))};
+    return consult::Hypothesis{*pick,
+                               m_run.dm().get_string(S("select zieke from diag where nrz=") + kb::N(*pick))};
 }
 
 void ScriptedDialogs::explain(const consult::Hypothesis &diagnosis) {

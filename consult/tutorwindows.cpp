@@ -4,10 +4,10 @@
 #include "lecture/choosediagnosiswindow.h"
 #include "review/explanation.h"
 #include "review/explanationwindow.h"
-#include "widgets/picturedecode.h"
 #include "review/picturequestion.h"
 #include "review/picturewindow.h"
 #include "widgets/modal.h"
+#include "widgets/picturedecode.h"
 
 #include <QWidget>
 
@@ -27,14 +27,14 @@ std::optional<Hypothesis> TutorWindows::chooseDiagnosis() {
 }
 
 void TutorWindows::explain(const Hypothesis &diagnosis) {
-    ExplanationWindow window(m_context, zembro::review::explainDiagnosis(m_context.dm, diagnosis.nrz, diagnosis.name),
-                             &m_window);
+    ExplanationWindow window(
+        m_context, zembro::review::explainDiagnosis(m_context.dm, diagnosis.nrz, diagnosis.name), &m_window);
     runModal(window);
 }
 
 bool TutorWindows::askPicture(const zembro::consult::PictureAsk &ask) {
-    zembro::review::PictureQuiz quiz(m_context.run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease},
-                                     decodesAsPicture);
+    zembro::review::PictureQuiz quiz(
+        m_context.run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease}, decodesAsPicture);
     if (!quiz.shown())
         return false;
     PictureWindow window(m_context, quiz, &m_window);

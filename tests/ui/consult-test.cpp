@@ -107,9 +107,22 @@ private slots:
                 QVERIFY(!remove->isEnabled());
                 remove->click();
                 QCOMPARE(rows(c, "MyNoHorScrollDBGrid1"), entered);
-                // A question enters its argument; that one can be removed again.
+                // A question enters its argument; that one can be removed again. Asked: a
+                // finding without a picture of a diagnosis that has every present argument, so
+                // that the tutor judges it intelligent and shows no window.
                 auto *arguments = child<QTableView>(c, "MyNoHorScrollDBGrid2");
-                const QModelIndex first = arguments->model()->index(0, 0);
+                const QString fitting =
+                    m_run->dm.get_string("select sympe from sym where bitmap=0 and ttype>1 and nrs not in "
+                                         "(select nrs from sintomis) "
+                                         "and nrs in (select nrs from assocdata where nrz in (select nrz "
+                                         "from diagnosid)) order by nrs "
+                                         "limit 1");
+                QModelIndex first;
+                for (int r = 0; r < arguments->model()->rowCount() && !first.isValid(); ++r)
+                    if (arguments->model()->index(r, 0).data().toString() == fitting)
+                        first = arguments->model()->index(r, 0);
+                QVERIFY(first.isValid());
+                arguments->scrollTo(first);
                 const QPoint at = arguments->visualRect(first).center();
                 QTest::mouseClick(arguments->viewport(), Qt::LeftButton, {}, at);
                 QTest::mouseDClick(arguments->viewport(), Qt::LeftButton, {}, at);
@@ -178,7 +191,7 @@ private slots:
         QCOMPARE(seen.last(), QStringLiteral("loaded"));
         QVERIFY(selection.isVisible());
         QVERIFY(child<QRadioButton>(&selection, "choose")->isChecked());
-        QVERIFY(messages.databaseErrors().isEmpty());
+        QVERIFY2(messages.databaseErrors().isEmpty(), qPrintable(messages.databaseErrors().join('\n')));
     }
 
     // Clicks and closing wait while the consultation window is built: one consultation opens,
@@ -244,6 +257,86 @@ private slots:
         QVERIFY(!power->isVisible());
         QVERIFY(remove->isVisible());
         QCOMPARE(rows(&window, "MyNoHorScrollDBGrid1"), entered + 1);
+        QVERIFY(child<QRadioButton>(&window, "RadioButton5")->isChecked());
+        QVERIFY(m_run->messages.databaseErrors().isEmpty());
+    }
+
+    // A falciparum malaria consultation from the first question to the right diagnosis: the
+    // blood film with its picture question, a question that fits nothing with the chooser and
+    // the explanation, the cutoff window, and the proposal.
+    void falciparumConsultationRunsToTheRightDiagnosis() {
+        m_run->run.seedRandom(3);
+        consult::CaseRecord record{58, 98, 0, 1, 4, QStringLiteral("choose"), false};
+        ConsultationWindow window(m_run->context, record, nullptr);
+        QVERIFY(window.FormCreate({}));
+        window.show();
+        auto *list = child<QTableView>(&window, "MyNoHorScrollDBGrid2");
+        // Enter on the row that shows a name, in the category of the radio button.
+        const auto enterOn = [&](const char *category, const QString &name) {
+            child<QRadioButton>(&window, category)->click();
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                if (list->model()->index(r, 0).data().toString() == name) {
+                    list->setCurrentIndex(list->model()->index(r, 0));
+                    QTest::keyClick(list, Qt::Key_Return);
+                    return true;
+                }
+            return false;
+        };
+        const auto argument = [&](int nrs) {
+            return m_run->dm.get_string(QStringLiteral("select sympe from sym where nrs=%1").arg(nrs));
+        };
+        const auto counter = [&](const char *column) {
+            return m_run->dm.get_integer(
+                QStringLiteral("select %1 from imputdatabv where categ='Junior'").arg(column));
+        };
+
+        // The blood film: its picture question is answered row by row (a wrong answer is tried
+        // again) until the right one closes the window.
+        int pictures = 0;
+        whenShown("Form17", [&](QWidget *picture) {
+            ++pictures;
+            QVERIFY(!window.isVisible());
+            auto *answers = child<QTableView>(picture, "MyNoHorScrollDBGrid1");
+            for (int r = 0; r < answers->model()->rowCount() && picture->isVisible(); ++r) {
+                answers->setCurrentIndex(answers->model()->index(r, 0));
+                child<QPushButton>(picture, "Button3")->click();
+            }
+        });
+        QVERIFY(enterOn("RadioButton2", argument(150)));
+        QCOMPARE(pictures, 1);
+        QVERIFY(window.isVisible());
+        QCOMPARE(counter("intimcor"), 1);
+        QCOMPARE(m_run->dm.get_integer("select count(*) from sintomis where nrs=151 and presente=-1"), 1);
+
+        // Pain in the right upper abdomen fits no diagnosis still probable.
+        bool explained = false;
+        whenShown("choose_diag2_f", [&](QWidget *chooser) {
+            whenShown("not_intell_f", [&](QWidget *explanation) {
+                explained = !child<QLabel>(explanation, "Label7")->text().isEmpty();
+                child<QPushButton>(explanation, "Button1")->click();
+            });
+            auto *ok = child<QPushButton>(chooser, "Button1");
+            ok->click();
+            ok->click();
+        });
+        QVERIFY(enterOn("RadioButton5", argument(15)));
+        QVERIFY(explained);
+        QCOMPARE(counter("dnotintel"), 1);
+        QCOMPARE(counter("sg"), 1);
+
+        QString leading;
+        whenShown("cutoff_info", [&](QWidget *cutoff) {
+            leading = child<QLabel>(cutoff, "TMSFMXHTMLText1")->text();
+            child<QPushButton>(cutoff, "Button1")->click();
+        });
+        child<QPushButton>(&window, "Button1")->click();
+        QVERIFY(leading.contains(QStringLiteral("Falciparum malaria")));
+
+        for (int nrs : {117, 3, 542, 168, 19})
+            QVERIFY(enterOn("RadioButton5", argument(nrs)));
+        m_run->messages.clear();
+        QVERIFY(enterOn("RadioButton6", QStringLiteral("Falciparum malaria")));
+        QCOMPARE(m_run->messages.entries().back().number, 532);
         QVERIFY(child<QRadioButton>(&window, "RadioButton5")->isChecked());
         QVERIFY(m_run->messages.databaseErrors().isEmpty());
     }

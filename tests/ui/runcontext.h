@@ -1,11 +1,14 @@
 #pragma once
 #include "kb/recordingmessages.h"
+
 #include "kb/runstate.h"
 #include "kb/settings.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
 #include "widgets/context.h"
+#include <QFile>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 // What the windows of a run share, over a copy of the compiled knowledge base, with every
@@ -20,6 +23,9 @@ struct RunContext {
 
     RunContext() {
         zembro::test::copyCompiledKb(dir.path());
+        // The pictures sit beside the knowledge base, as in the program's folder.
+        QFile::copy(QStringLiteral(ZEMBRO_BIN_DIR "/IMAGES_VII.IB"),
+                    dir.filePath(QStringLiteral("IMAGES_VII.IB")));
         run.setFolder(dir.path());
     }
     QString kbPath() const { return dir.filePath(QStringLiteral("ZEMBRO_VII.IB")); }
