@@ -37,6 +37,7 @@ ChooseDiagnosisWindow::ChooseDiagnosisWindow(Context &context, QWidget *owner)
     m_model = new GridModel({QStringLiteral("ZIEKE")}, this);
     m_grid = listGrid(this, "TMSFMXGrid1", m_model, false);
     m_grid->horizontalHeader()->hide();
+    setDesignFontSize(m_grid, 16);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection); // no selected row until the first click
     m_match = new MatchDelegate(m_grid);
     m_grid->setItemDelegate(m_match);

@@ -37,6 +37,8 @@ public:
                 const std::function<bool(const QByteArray &)> &decodes);
 
     bool shown() const { return m_shown; }
+    // A picture applied (no 254), though it may not be shown: none stored, or not decoding.
+    bool applies() const { return !m_path.isEmpty(); }
     QString storedPath() const { return m_storedPath; } // PAD of the picture drawn
     const QByteArray &data() const { return m_data; }
     const PictureRequest &request() const { return m_request; }

@@ -46,6 +46,7 @@ PictureWindow::PictureWindow(Context &context, zembro::review::PictureQuiz &quiz
     model->setRows(std::move(rows));
     m_answers = listGrid(this, "MyNoHorScrollDBGrid1", model, false);
     m_answers->horizontalHeader()->hide();
+    setDesignFontSize(m_answers, 16);
     layout->addWidget(m_answers, QRect(440, 80, 379, 265));
     // The list opens at its first row.
     if (model->rowCount() > 0)

@@ -79,7 +79,7 @@ TEST_F(DiagnosisChooserTest, NurseSeesOnlyDiagnosesCommonInTheRegion) {
     EXPECT_FALSE(chooser.search().type(QStringLiteral("fever")));
     EXPECT_EQ(shown(chooser), (std::vector<int>{3, 4, 1}));
     EXPECT_TRUE(chooser.search().type(QStringLiteral("ia")));
-    EXPECT_EQ(shown(chooser), (std::vector<int>{1, 4})); // Malaria at 6, Amoebiasis at 7
+    EXPECT_EQ(shown(chooser), (std::vector<int>{4, 1})); // both at 6: by catalogue order
 }
 
 TEST_F(DiagnosisChooserTest, SearchRanksByWhereTheLettersStart) {

@@ -216,6 +216,7 @@ TEST_F(PictureQuizTest, MissingOrUndecodableStoredPictureIsNotShown) {
         messages.clear();
         const PictureQuiz quiz = ask(argument, true);
         EXPECT_FALSE(quiz.shown()) << argument;
+        EXPECT_TRUE(quiz.applies());
         ASSERT_EQ(messages.entries().size(), 1u);
         EXPECT_EQ(messages.entries()[0].kind, kb::RecordingMessages::Kind::Info);
         EXPECT_TRUE(
@@ -235,6 +236,7 @@ TEST_F(PictureQuizTest, NoPictureAppliesSaysSoWithTheAnswer) {
         messages.clear();
         const PictureQuiz quiz = ask(argument, present, argument == 161);
         EXPECT_FALSE(quiz.shown());
+        EXPECT_FALSE(quiz.applies());
         ASSERT_EQ(messages.entries().size(), 1u) << argument;
         EXPECT_EQ(messages.entries()[0].number, 254);
         EXPECT_EQ(messages.entries()[0].text, QString::fromLatin1(text));

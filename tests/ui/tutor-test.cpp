@@ -61,6 +61,7 @@ private slots:
         QFile::copy(QStringLiteral(ZEMBRO_BIN_DIR "/IMAGES_VII.IB"), m_run->dir.filePath("IMAGES_VII.IB"));
         m_run->openAsSetUp();
     }
+    void cleanup() { QCOMPARE(m_run->messages.databaseErrors(), QStringList()); }
 
     void chooserOpensItsListOnOkAndConfirmsTheFirstRowOnTheSecond() {
         ChooseDiagnosisWindow window(m_run->context, nullptr);
