@@ -164,8 +164,8 @@ bool BayesEngine::exclude(int symNr, const QString &symNm, bool mess) {
           "SINTOMIS.nrs=excludes.nrsexclude where ((excludes.nrs=") +
         nr + S(") AND ((SINTOMIS.Presente)=-1))"));
     if (entered && mess)
-        m_dm.messages().ok(text(391) + S(" ") + *entered + S(" ") + text(480) + S(" ") + symNm + S(" ") +
-                           text(394));
+        m_dm.messages().okNumbered(391, text(391) + S(" ") + *entered + S(" ") + text(480) + S(" ") + symNm +
+                                            S(" ") + text(394));
     return entered.has_value();
 }
 
@@ -175,7 +175,7 @@ bool BayesEngine::implies(int symNr, const QString &symNm, bool mess) {
           "((implies.nrsimplies=") +
         N(symNr) + S(") AND ((SINTOMIS.Presente)=-1))"));
     if (entered && mess)
-        m_dm.messages().ok(text(393) + S(" ") + *entered + S(" ") + text(392) + S(" ") + symNm);
+        m_dm.messages().okNumbered(393, text(393) + S(" ") + *entered + S(" ") + text(392) + S(" ") + symNm);
     return entered.has_value();
 }
 

@@ -178,3 +178,75 @@ TEST(CliConsult, RefusedFileAndNothingToDrawSaySoAndWriteNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The events of one action, by message number (0 for a fixed text).
+std::vector<int> messagesOf(const QJsonObject &run, int action) {
+    std::vector<int> out;
+    for (const QJsonValue &v : run["events"].toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e["action"].isDouble() && e["action"].toInt() == action)
+            out.push_back(e["message"].toInt());
+    }
+    return out;
+}
+
+QJsonObject firstWith(const QJsonObject &run, const char *key) {
+    for (const QJsonValue &v : run["events"].toArray())
+        if (v.toObject().contains(QString::fromLatin1(key)))
+            return v.toObject();
+    return {};
+}
+
+const QStringList falciparumChild{"--hidden", "58", "--patient", "98", "--course", "0", "--start", "1,4"};
+
+// A falciparum malaria consultation from the first question to the right diagnosis: the blood
+// film reveals its parasites through a picture answered wrong, tried again, then right.
+TEST(CliConsult, FalciparumMalariaIsWonThroughTheBloodFilm) {
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    QFile::copy(QStringLiteral(ZEMBRO_BIN_DIR "/IMAGES_VII.IB"), dir.filePath("IMAGES_VII.IB"));
+    const ConsultRun r = consult(
+        kb, falciparumChild + QStringList{"--json", "--seed", "3", "--picture", "wrong,right", "--hypothesis",
+                                          "58", "ask:150", "ask:15", "ask:117", "ask:3", "ask:542", "ask:168",
+                                          "ask:19", "cutoff", "propose:58", "ask:99999"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject run = r.json();
+    // Before the first action the presentation has no action.
+    EXPECT_TRUE(run["events"].toArray()[0].toObject()["action"].isNull());
+    // One charge; the picture (wrong: 237 answered yes, then right); the other children.
+    const std::vector<int> film = messagesOf(run, 0);
+    ASSERT_GE(film.size(), 5u);
+    EXPECT_EQ((std::vector<int>(film.begin(), film.begin() + 4)), (std::vector<int>{378, 399, 237, 238}));
+    const QJsonObject picture = firstWith(run, "picture")["picture"].toObject();
+    EXPECT_TRUE(picture["present"].toBool());
+    EXPECT_FALSE(picture["pad"].toString().isEmpty());
+    const int shown = picture["nrs"].toInt();
+    EXPECT_EQ(picture["right"].toArray(), QJsonArray{shown});
+    // Pain in the right upper abdomen fits nothing alive: the chooser, then the explanation.
+    EXPECT_EQ(messagesOf(run, 1), (std::vector<int>{215, 144}));
+    const QJsonObject explanation = firstWith(run, "explanation")["explanation"].toObject();
+    EXPECT_EQ(explanation["nrz"].toInt(), 58);
+    EXPECT_EQ(explanation["rank"].toInt(), 1);
+    EXPECT_TRUE(explanation["unexplained"].toArray().isEmpty());
+    const QJsonArray cutoff = firstWith(run, "cutoff")["cutoff"].toArray();
+    EXPECT_EQ(cutoff[0].toObject()["nrz"].toInt(), 58);
+    EXPECT_TRUE(cutoff[0].toObject()["green"].toBool());
+    EXPECT_EQ(messagesOf(run, 8), (std::vector<int>{532}));
+    EXPECT_EQ(messagesOf(run, 9), (std::vector<int>{0})); // not in the list: one event, nothing else
+    const QJsonObject stats = run["imputdatabv"].toObject();
+    EXPECT_EQ(stats["numcon"].toInt(), 1);
+    EXPECT_EQ(stats["dintel"].toInt(), 5);
+    EXPECT_EQ(stats["dnotintel"].toInt(), 1);
+    EXPECT_EQ(stats["sg"].toInt(), 1);
+    EXPECT_EQ(stats["intimcor"].toInt(), 1);
+    EXPECT_EQ(stats["intimnotcor"].toInt(), 0);
+    bool parasites = false;
+    for (const QJsonValue &v : run["sintomis"].toArray())
+        parasites =
+            parasites || (v.toObject()["nrs"].toInt() == shown && v.toObject()["presente"].toInt() == -1);
+    EXPECT_TRUE(parasites);
+}
+
+} // namespace
