@@ -49,7 +49,7 @@ ExplanationWindow::ExplanationWindow(Context &context, const zembro::review::Exp
     layout->addWidget(label(this, "Label2", dm.lang_string(151)), QRect(24, 52, 190, 30));
     layout->addWidget(label(this, "Label8", QString::number(explanation.rank)), QRect(220, 52, 120, 30));
     layout->addWidget(label(this, "Label3", dm.lang_string(152)), QRect(24, 88, 190, 30));
-    layout->addWidget(label(this, "Label9", explanation.probability.trimmed()), QRect(220, 88, 70, 30));
+    layout->addWidget(label(this, "Label9", explanation.probability), QRect(220, 88, 70, 30));
     layout->addWidget(label(this, "Label10", QStringLiteral("%")), QRect(292, 88, 30, 30));
 
     layout->addWidget(label(this, "Label4", dm.lang_string(145)), QRect(24, 132, 370, 40));

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(explanation.windowTitle(), QStringLiteral("EXPLANATION"));
         QCOMPARE(child<QLabel>(&explanation, "Label7")->text(), QStringLiteral("Falciparum"));
         QCOMPARE(child<QLabel>(&explanation, "Label8")->text(), QString::number(e.rank));
-        QCOMPARE(child<QLabel>(&explanation, "Label9")->text(), e.probability.trimmed());
+        QCOMPARE(child<QLabel>(&explanation, "Label9")->text(), e.probability);
         QCOMPARE(child<QListWidget>(&explanation, "ListBox1")->count(), int(e.fitPresent.size()));
         QVERIFY(child<QListWidget>(&explanation, "ListBox1")->count() >= 1);
         screenshot(&explanation, "explanation");
