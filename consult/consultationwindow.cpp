@@ -373,6 +373,7 @@ void ConsultationWindow::openGraph() {
 }
 
 void ConsultationWindow::questionAsked() {
+    m_panel->setText(m_consultation.budget().panel()); // what the charge left
     if (m_powerView)
         setPowerView(false);
     GroupBox1Clic(); // the list anew from its first row, its letters cleared

@@ -302,8 +302,10 @@ private slots:
                 child<QPushButton>(picture, "Button3")->click();
             }
         });
+        const QString before = child<QLabel>(&window, "Panel1")->text();
         QVERIFY(enterOn("RadioButton2", argument(150)));
         QCOMPARE(pictures, 1);
+        QVERIFY(child<QLabel>(&window, "Panel1")->text() != before); // the charge shows
         QVERIFY(window.isVisible());
         QCOMPARE(counter("intimcor"), 1);
         QCOMPARE(m_run->dm.get_integer("select count(*) from sintomis where nrs=151 and presente=-1"), 1);
