@@ -29,6 +29,8 @@ constexpr double strong = 0.5;
 // How many of the leading other diagnoses a student rules out, and how many times the list of
 // them is read again after their findings were entered absent.
 constexpr size_t runnersUp = 5;
+// Below this probability (%) a diagnosis is no longer worth ruling out.
+constexpr double worthRulingOut = 1.0;
 constexpr int rounds = 3;
 
 struct Link {
@@ -55,12 +57,14 @@ struct Outcome {
     double cutoff = 0;
     int leader = 0;
     QString leaderName;
+    QString entered; // as zembro-cli case takes them: +NRS present, -NRS absent
 };
 
 // The typical patient of the diagnosis, as a student who rules out its look-alikes records it:
 // the patient kind with the largest share, the course it mostly takes (acute unless one has
 // sensitivity of at least 0.5), its findings of at least 0.5 present, then the findings of at
-// least 0.5 of the leading other diagnoses that this diagnosis has below 0.5, absent.
+// least 0.5 of the leading other diagnoses (at least 1 % probable) that this diagnosis has
+// below 0.5, absent.
 Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
     std::vector<Link> links;
     const std::map<int, double> own = sensitivities(dm, nrz, &links);
@@ -75,9 +79,12 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
         return found;
     };
     std::set<int> asked;
+    Outcome out;
     const auto enter = [&](int nrs, bool present) {
-        if (nrs != 0 && asked.insert(nrs).second)
-            engine.add_argument_in_SINTOMIS_and_prob(nrs, present);
+        if (nrs == 0 || !asked.insert(nrs).second)
+            return;
+        if (engine.add_argument_in_SINTOMIS_and_prob(nrs, present) == engine::EntryResult::Entered)
+            out.entered += (present ? S(" +") : S(" -")) + N(nrs);
     };
     enter(best({136, 81, 98, 110}, 0), true);
     enter(best({112, 104, 8}, strong), true);
@@ -89,7 +96,7 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
         for (const engine::DiagnosisRow &row : engine.allDiagnoses()) {
             if (row.nrz == nrz)
                 continue;
-            if (others++ == runnersUp)
+            if (others++ == runnersUp || row.percent < worthRulingOut)
                 break;
             for (const auto &[nrs, sens] : sensitivities(dm, row.nrz)) {
                 const auto it = own.find(nrs);
@@ -99,7 +106,6 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
             }
         }
     }
-    Outcome out;
     out.cutoff = 100 * dm.get_float(S("SELECT cutoff FROM diag WHERE nrz=") + N(nrz));
     const auto ranked = engine.allDiagnoses();
     for (const engine::DiagnosisRow &row : ranked)
@@ -137,9 +143,9 @@ TEST(Winnable, EveryHiddenDiagnosisCanPassItsCutoff) {
             if (o.percent > o.cutoff)
                 continue;
             ++lost;
-            std::printf("cannot be won: %-15s %3d %-45s %5.1f %% (cutoff %.0f %%), leading %d %s\n",
+            std::printf("cannot be won: %-15s %3d %-45s %5.1f %% (cutoff %.0f %%), leading %d %s;%s\n",
                         kb::regions[static_cast<size_t>(r)].caption, nrz, qPrintable(name), o.percent,
-                        o.cutoff, o.leader, qPrintable(o.leaderName));
+                        o.cutoff, o.leader, qPrintable(o.leaderName), qPrintable(o.entered));
         }
     }
     std::printf("hidden cases: %d, cannot be won: %d\n", cases, lost);
