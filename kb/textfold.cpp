@@ -56,13 +56,21 @@ const std::array<QString, 0x250> &latinTable() {
     return table;
 }
 
-QString foldChar(QChar c) {
+// Appends the folded letter; ASCII, nearly every letter of a name, without building a string.
+void appendFolded(QString &out, QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80)
-        return QString(QChar(u >= 'a' && u <= 'z' ? u - 32 : u));
-    if (u < latinTable().size())
-        return latinTable()[u];
-    return foldSlow(c);
+        out += QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
+    else if (u < latinTable().size())
+        out += latinTable()[u];
+    else
+        out += foldSlow(c);
+}
+
+QString foldChar(QChar c) {
+    QString out;
+    appendFolded(out, c);
+    return out;
 }
 
 } // namespace
@@ -71,7 +79,7 @@ QString foldForSearch(const QString &text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text)
-        out += foldChar(c);
+        appendFolded(out, c);
     return out;
 }
 
@@ -80,9 +88,9 @@ FoldedText foldWithOrigin(const QString &name) {
     folded.text.reserve(name.size());
     folded.origin.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const QString part = foldChar(name[i]);
-        folded.text += part;
-        folded.origin.insert(folded.origin.end(), part.size(), i);
+        const qsizetype before = folded.text.size();
+        appendFolded(folded.text, name[i]);
+        folded.origin.insert(folded.origin.end(), folded.text.size() - before, i);
     }
     return folded;
 }
