@@ -3,6 +3,7 @@
 #include "kb/datamodule.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
+#include "kb/textfold.h"
 
 #include <vector>
 
@@ -11,32 +12,26 @@ namespace zembro::engine {
 QuickSearch::QuickSearch(kb::DataModule &dm, QString table, QString nameColumn)
     : m_dm(dm), m_table(std::move(table)), m_nameColumn(std::move(nameColumn)) {}
 
-using kb::likeContaining;
-
 bool QuickSearch::mark(const QString &text) {
-    if (text.isEmpty())
+    const QString folded = kb::foldForSearch(text);
+    if (folded.isEmpty())
         return false;
-    const QString upper = text.toUpper();
-    QString firstLower = text;
-    firstLower[0] = firstLower[0].toLower();
     struct Match {
         long long rowid;
         qsizetype position;
     };
     std::vector<Match> matches;
+    // FOLD drops case and accents on both sides, so "cephalee" finds "Céphalée".
     m_dm.forEachRow(
         QStringLiteral("SELECT rowid, ") + m_nameColumn + QStringLiteral(" FROM ") + m_table +
-            QStringLiteral(" where (( upper(") + m_nameColumn + QStringLiteral(") like ") +
-            likeContaining(text) + QStringLiteral(") or (upper(") + m_nameColumn + QStringLiteral(") like ") +
-            likeContaining(upper) + QStringLiteral(")  or ( ") + m_nameColumn + QStringLiteral(" like ") +
-            likeContaining(firstLower) + QStringLiteral("))") +
+            QStringLiteral(" where instr(FOLD(") + m_nameColumn + QStringLiteral("), ") + kb::quoted(folded) +
+            QStringLiteral(") > 0") +
             (m_restriction.isEmpty() ? QString()
                                      : QStringLiteral(" and (") + m_restriction + QStringLiteral(")")),
         [&](const kb::Statement &row) {
-            const QString name = QString::fromStdString(row.columnText(1)).toUpper();
-            const qsizetype at = name.indexOf(upper);
-            if (at >= 0)
-                matches.push_back({row.columnInt64(0), at + 1});
+            const kb::NameMatch at = kb::findInName(QString::fromStdString(row.columnText(1)), text);
+            if (at.start >= 0)
+                matches.push_back({row.columnInt64(0), at.start + 1});
         });
     if (matches.empty())
         return false;

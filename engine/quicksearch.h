@@ -13,8 +13,9 @@ class QuickSearch {
 public:
     QuickSearch(kb::DataModule &dm, QString table, QString nameColumn = QStringLiteral("sympe"));
 
-    // Marks the matching rows with the 1-based position of the text in their upper-cased name
-    // and clears TELLER elsewhere; false, with nothing changed, when no row matches.
+    // Marks the matching rows with the 1-based position of the text in their name, case and
+    // accents aside ("cephalee" finds "Céphalée"), and clears TELLER elsewhere; false, with
+    // nothing changed, when no row matches.
     bool mark(const QString &text);
 
     // A condition on the table's rows that the list shows (empty: all rows); letters found

@@ -1,6 +1,7 @@
 #include "kb/sqlfunctions.h"
 
 #include "kb/error.h"
+#include "kb/textfold.h"
 
 #include <QString>
 
@@ -63,6 +64,17 @@ template <bool Upper> void changeCase(sqlite3_context *ctx, int, sqlite3_value *
     sqlite3_result_text(ctx, result.constData(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
 }
 
+// FOLD(name): the name as the quick search compares it, upper case without accents.
+void fold(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray result = foldForSearch(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, result.constData(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
+}
+
 void add(sqlite3 *db, const char *name, void (*fn)(sqlite3_context *, int, sqlite3_value **)) {
     const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fn,
                                               nullptr, nullptr, nullptr);
@@ -78,6 +90,7 @@ void registerSqlFunctions(sqlite3 *db) {
     add(db, "LG10", lg10);
     add(db, "UPPER", changeCase<true>);
     add(db, "LOWER", changeCase<false>);
+    add(db, "FOLD", fold);
 }
 
 } // namespace zembro::kb

@@ -1,12 +1,14 @@
 #include "kbc/sources.h"
 
 #include "kb/sqltext.h"
+#include "kb/textfold.h"
 
 #include "kb/vocabulary.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -185,19 +187,37 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
         int startup = 0;
         int expand = 0;
         int line = 0;
+        std::array<bool, kb::regions.size()> inRegion{};
     };
     std::map<long long, Argument> args;
-    for (const auto &row : arguments.rows())
-        args[arguments.cell(row, S("NRS")).toLongLong()] = {
-            arguments.cell(row, S("TTYPE")).toInt(), arguments.cell(row, S("STARTUP")).toInt(),
-            arguments.cell(row, S("EXPAND")).toInt(), row.line};
-    std::map<long long, std::vector<std::pair<long long, double>>> linked; // nrz -> (nrs, sens)
+    for (const auto &row : arguments.rows()) {
+        Argument &a = args[arguments.cell(row, S("NRS")).toLongLong()];
+        a = {arguments.cell(row, S("TTYPE")).toInt(),
+             arguments.cell(row, S("STARTUP")).toInt(),
+             arguments.cell(row, S("EXPAND")).toInt(),
+             row.line,
+             {}};
+        for (size_t r = 0; r < kb::regions.size(); ++r)
+            a.inRegion[r] = arguments.cell(row, S(kb::regions[r].pStr)).toDouble() != 0;
+    }
+    // A region's sensitivity column falls back to SENS where it is empty, as the compiled base does.
+    struct Link {
+        long long nrs = 0;
+        std::array<double, kb::regions.size()> sens{};
+    };
+    std::map<long long, std::vector<Link>> linked; // by diagnosis
     std::set<long long> associated;
     for (const auto &row : associations.rows()) {
-        const long long nrs = associations.cell(row, S("NRS")).toLongLong();
-        linked[associations.cell(row, S("NRZ")).toLongLong()].emplace_back(
-            nrs, associations.cell(row, S("SENS")).toDouble());
-        associated.insert(nrs);
+        Link link{associations.cell(row, S("NRS")).toLongLong(), {}};
+        const QString sens = associations.cell(row, S("SENS"));
+        for (size_t r = 0; r < kb::regions.size(); ++r) {
+            const QString own = associations.column(S(kb::regions[r].sensColumn)) >= 0
+                                    ? associations.cell(row, S(kb::regions[r].sensColumn).toUpper())
+                                    : QString();
+            link.sens[r] = (own.isEmpty() ? sens : own).toDouble();
+        }
+        linked[associations.cell(row, S("NRZ")).toLongLong()].push_back(link);
+        associated.insert(link.nrs);
     }
     std::set<std::pair<long long, long long>>
         excluded; // (patient kind, argument), as the case start reads them
@@ -208,31 +228,43 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
     for (const auto &row : expands.rows())
         ++details[expands.cell(row, S("NRSEXP")).toLongLong()];
 
+    // A consultation hides a diagnosis in a region where it is loaded (prior above 0) and may be
+    // hidden (STARTUP 1 or 2; in general practice STARTUP_GP 1); it opens the case with two
+    // startable findings of the region (as the start lists read them: sensitivity there above
+    // 0.30, the finding existing there, not excluded by the patient kind).
     const long long patientKinds[] = {136, 81, 98, 110};
     for (const auto &row : diagnoses.rows()) {
-        const int startup = diagnoses.cell(row, S("STARTUP")).toInt();
-        if (startup != 1 && startup != 2)
-            continue;
         const long long nrz = diagnoses.cell(row, S("NRZ")).toLongLong();
         const auto &links = linked[nrz];
-        bool startable = false;
-        for (long long kind : patientKinds) {
-            const bool occurs = std::any_of(links.begin(), links.end(),
-                                            [&](const auto &l) { return l.first == kind && l.second > 0; });
-            if (!occurs)
+        for (size_t r = 0; r < kb::regions.size(); ++r) {
+            const kb::Region &region = kb::regions[r];
+            const bool gp = S(region.pStr) == S("P_GP");
+            const int startup = diagnoses.cell(row, gp ? S("STARTUP_GP") : S("STARTUP")).toInt();
+            const bool hidden = gp ? startup == 1 : (startup == 1 || startup == 2);
+            if (!hidden || !(diagnoses.cell(row, S(region.pStr)).toDouble() > 0))
                 continue;
-            const auto candidates = std::count_if(links.begin(), links.end(), [&](const auto &l) {
-                const auto it = args.find(l.first);
-                return it != args.end() && l.second > 0.30 && it->second.startup == -1 &&
-                       it->second.ttype != 0 && it->second.ttype != 1 && !excluded.count({kind, l.first});
-            });
-            startable = startable || candidates >= 2;
+            bool startable = false;
+            for (long long kind : patientKinds) {
+                const bool occurs = std::any_of(links.begin(), links.end(), [&](const Link &l) {
+                    return l.nrs == kind && l.sens[r] > 0;
+                });
+                if (!occurs)
+                    continue;
+                const auto candidates = std::count_if(links.begin(), links.end(), [&](const Link &l) {
+                    const auto it = args.find(l.nrs);
+                    return it != args.end() && l.sens[r] > 0.30 && it->second.startup == -1 &&
+                           it->second.ttype != 0 && it->second.ttype != 1 && it->second.inRegion[r] &&
+                           !excluded.count({kind, l.nrs});
+                });
+                startable = startable || candidates >= 2;
+            }
+            if (!startable)
+                errors.push_back({diagnoses.fileName(), row.line,
+                                  S("diagnosis ") + QString::number(nrz) + S(" may be hidden in ") +
+                                      S(region.caption) +
+                                      S(" but has no patient kind with two start arguments of sensitivity "
+                                        "above 0.30 there")});
         }
-        if (!startable)
-            errors.push_back(
-                {diagnoses.fileName(), row.line,
-                 S("startable diagnosis ") + QString::number(nrz) +
-                     S(" has no patient kind with two start arguments of sensitivity above 0.30")});
     }
     for (const auto &[nrs, a] : args) {
         const bool answer = nrs >= 3000 && nrs <= 3002;
@@ -254,6 +286,44 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
     }
 }
 
+// A student's word must lead to one argument: within a language no two arguments share a name
+// or synonym, compared as the quick search compares them (case and accents aside), and no
+// argument carries the same name twice.
+void checkNames(const Sources &sources, std::vector<SourceError> &errors) {
+    const TsvTable &arguments = sources.table(S("arguments.tsv"));
+    const TsvTable &synonyms = sources.table(S("synonyms.tsv"));
+    for (const kb::Language &language : kb::languages) {
+        struct First {
+            long long nrs;
+            QString file;
+            int line;
+        };
+        std::map<QString, First> first; // folded name -> where it was first given
+        const auto add = [&](const TsvTable &table, const TsvTable::Row &row, const QString &name) {
+            const long long nrs = table.cell(row, S("NRS")).toLongLong();
+            const auto [it, inserted] =
+                first.emplace(kb::foldForSearch(name.trimmed()), First{nrs, table.fileName(), row.line});
+            if (inserted)
+                return;
+            const QString where =
+                S(" (") + it->second.file + S(" line ") + QString::number(it->second.line) + S(")");
+            errors.push_back({table.fileName(), row.line,
+                              it->second.nrs == nrs
+                                  ? S(language.code) + S(" name '") + name +
+                                        S("' repeats a name of argument ") + N(nrs) + where
+                                  : S(language.code) + S(" name '") + name + S("' of argument ") + N(nrs) +
+                                        S(" is already a name of argument ") + N(it->second.nrs) + where});
+        };
+        const QString column = S(language.symColumn).toUpper();
+        for (const auto &row : arguments.rows())
+            add(arguments, row, arguments.cell(row, column));
+        if (synonyms.present())
+            for (const auto &row : synonyms.rows())
+                if (synonyms.cell(row, S("LANG")) == S(language.code))
+                    add(synonyms, row, synonyms.cell(row, S("SYMPE")));
+    }
+}
+
 } // namespace
 
 std::vector<SourceError> check(const Sources &sources) {
@@ -268,8 +338,10 @@ std::vector<SourceError> check(const Sources &sources) {
                        S("sym_str"), S("syno_str"), S("cont_29")},
                       errors);
     checkRequiredRows(sources.table(S("tutor_levels.tsv")), S("CATEG"), {S("Junior"), S("Nurse")}, errors);
-    if (errors.empty())
+    if (errors.empty()) {
         checkTeachingRules(sources, errors);
+        checkNames(sources, errors);
+    }
     return errors;
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/matchdelegate.h"
 
+#include "kb/textfold.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTextLayout>
@@ -14,8 +16,9 @@ const QColor matchRed(192, 0, 0);
 void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
-    const qsizetype at = m_match.isEmpty() ? -1 : text.toUpper().indexOf(m_match.toUpper());
-    if (index.column() != 0 || at < 0) {
+    // The letters of the name itself, accented or not, whatever the student typed.
+    const zembro::kb::NameMatch at = zembro::kb::findInName(text, m_match);
+    if (index.column() != 0 || at.start < 0) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -46,7 +49,7 @@ void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     QTextLayout layout(text, opt.font);
     layout.setTextOption(wrap);
     layout.setFormats(
-        {QTextLayout::FormatRange{static_cast<int>(at), static_cast<int>(m_match.size()), marked}});
+        {QTextLayout::FormatRange{static_cast<int>(at.start), static_cast<int>(at.length), marked}});
     qreal height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

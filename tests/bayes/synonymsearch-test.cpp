@@ -82,4 +82,41 @@ TEST(ShippedSynonyms, TypedWordsFindTheArgumentTheyMean) {
     EXPECT_TRUE(messages.entries().empty());
 }
 
+// Typed without the accents of the name: found all the same, ranked by where the match starts
+// in the name (the name that begins with the letters first), in the language's own list.
+TEST(ShippedSynonyms, AccentsAreOptionalWhenTyping) {
+    const struct {
+        const char *synonymTable;
+        const char *letters;
+        int nrs;
+        const char *firstName; // the name listed first
+    } typed[] = {
+        {"synofr", "cephalee", 4, "Céphalées"},
+        {"synofr", "ictere", 16, "Ictère (yeux ou peau jaunes)"},
+        {"synofr", "ICTERE CONJ", 62, "Ictère conjonctival"},
+        {"synosp", "vomitos", 18, "Vómitos"},
+        {"synopo", "vomitos", 18, "Vômitos"},
+        {"synoge", "ubelkeit", 219, "Übelkeit"},
+    };
+    QTemporaryDir dir;
+    kb::RecordingMessages messages;
+    kb::DataModule dm{messages};
+    dm.attach(kb::Connection::open(test::copyCompiledKb(dir.path()).toStdString()));
+    for (const auto &word : typed) {
+        kb::Settings settings;
+        settings.syno_str = QString::fromLatin1(word.synonymTable);
+        bayes::ArgumentList list{dm, settings};
+        list.setCategory(bayes::ArgumentList::categoryCount - 1);
+        ASSERT_TRUE(list.search().type(QString::fromUtf8(word.letters)))
+            << word.synonymTable << " " << word.letters;
+        const std::vector<bayes::ArgumentRow> rows = list.rows();
+        ASSERT_FALSE(rows.empty());
+        const bool found = std::any_of(rows.begin(), rows.end(),
+                                       [&](const bayes::ArgumentRow &row) { return row.nrs == word.nrs; });
+        EXPECT_TRUE(found) << word.synonymTable << " " << word.letters << " does not find " << word.nrs;
+        if (word.firstName)
+            EXPECT_EQ(rows.front().name, QString::fromUtf8(word.firstName)) << word.letters;
+    }
+}
+
 } // namespace

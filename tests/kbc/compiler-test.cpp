@@ -165,8 +165,27 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"associations.tsv", "1\t10\t0.8\t\t\t\t", "1\t10\t0.8\t\t\t\t\t7",
               "associations.tsv:2: 8 cells"},
         // Teaching rules: a case must be startable, every finding reachable.
-        Fault{"diagnoses.tsv", "\t0.9\t0\t1", "\t0.9\t1\t1",
-              "diagnoses.tsv:3: startable diagnosis 1 has no patient kind with two start arguments"},
+        Fault{"diagnoses.tsv", "\t0.9\t0\t0", "\t0.9\t1\t0",
+              "diagnoses.tsv:3: diagnosis 1 may be hidden in Africa but has no patient kind with two start "
+              "arguments"},
+        Fault{"diagnoses.tsv", "\t0.9\t0\t0", "\t0.9\t0\t1",
+              "diagnoses.tsv:3: diagnosis 1 may be hidden in GP but has no patient kind"},
+        // A student's word leads to one argument, case and accents aside.
+        Fault{
+            "synonyms.tsv", "", "EN\t11\tfever\n",
+            "synonyms.tsv:4: EN name 'fever' of argument 11 is already a name of argument 10 (arguments.tsv "
+            "line 2)"},
+        Fault{"synonyms.tsv", "", "FR\t11\tFIEVRE\n",
+              "synonyms.tsv:4: FR name 'FIEVRE' of argument 11 is already a name of argument 10"},
+        Fault{
+            "synonyms.tsv", "", "EN\t12\tpyrexia\n",
+            "synonyms.tsv:4: EN name 'pyrexia' of argument 12 is already a name of argument 10 (synonyms.tsv "
+            "line 2)"},
+        Fault{"synonyms.tsv", "", "EN\t10\tPyréxia\n",
+              "synonyms.tsv:4: EN name 'Pyréxia' repeats a name of argument 10 (synonyms.tsv line 2)"},
+        Fault{
+            "arguments.tsv", "Perte de poids", "Douleur Abdominale",
+            "arguments.tsv:4: FR name 'Douleur Abdominale' of argument 12 is already a name of argument 11"},
         Fault{"associations.tsv", "2\t12\t0.6\t\t\t\t\n", "",
               "arguments.tsv:4: argument 12 has no association"},
         Fault{"arguments.tsv", "\t2\t0\t0\t0\t0\t1\t1\t0", "\t2\t0\t0\t0\t1\t1\t1\t0",
@@ -215,6 +234,60 @@ QString faultsOf(const kbc::CompileResult &result) {
     for (const auto &e : result.errors)
         faults << e.toString();
     return faults.join('\n');
+}
+
+// Diagnosis 1 hidden in every region but general practice, linked to an adult man and to
+// exactly two start arguments everywhere: fever (0.8) and diarrhoea (0.6); abdominal pain is
+// at 0.30. Each case takes diarrhoea away in one region only.
+QString hiddenTyphoid(const QString &dir) {
+    copyFixture(dir);
+    edit(dir + "/diagnoses.tsv", "\t0.9\t0\t0", "\t0.9\t1\t0");
+    edit(dir + "/arguments.tsv", "",
+         "136\tAdult man\tUomo adulto\tVolwassen man\tErwachsener Mann\tHomme adulte\tHomem adulto\t"
+         "Hombre adulto\tLaki-laki dewasa\t0\t0\t0\t0\t0\t0\t1\t1\t1\t1\t1\t1\t0.01\t0.01\t0.01\t0.01\t0.01\n"
+         "13\tDiarrhoea\tDiarrea\tDiarree\tDurchfall\tDiarrhée\tDiarreia\tDiarrea "
+         "acuosa\tDiare\t2\t-1\t0\t0\t0\t1\t1\t1\t"
+         "1\t1\t1\t1\t0.1\t0.1\t0.1\t0.1\t0.1\n");
+    edit(dir + "/associations.tsv", "1\t11\t0.4\t0.5", "1\t11\t0.3\t0.3");
+    edit(dir + "/associations.tsv", "", "1\t136\t0.5\t\t\t\t\n1\t13\t0.6\t\t\t\t\n");
+    return dir;
+}
+
+TEST(Compiler, WantsTwoStartArgumentsWhereverADiagnosisMayBeHidden) {
+    {
+        QTemporaryDir sources, out;
+        const kbc::CompileResult result =
+            kbc::compileKnowledgeBase(hiddenTyphoid(sources.path()), out.path());
+        EXPECT_TRUE(result.ok()) << result.failure.toStdString();
+    }
+    const struct {
+        const char *file;
+        const char *from;
+        const char *to;
+        const char *region; // the one region that lacks a second start argument
+    } cases[] = {
+        // Only the travel clinic's own sensitivity falls to 0.30 or below.
+        {"associations.tsv", "1\t13\t0.6\t\t", "1\t13\t0.6\t0.3\t", "Travel Clinic"},
+        // Diarrhoea does not exist in Latin America.
+        {"arguments.tsv", "Diare\t2\t-1\t0\t0\t0\t1\t1\t1\t1\t1", "Diare\t2\t-1\t0\t0\t0\t1\t1\t1\t1\t0",
+         "America Latina"},
+        // Hidden in general practice too, where diarrhoea is rarer.
+        {"associations.tsv", "1\t13\t0.6\t\t", "1\t13\t0.6\t\t0.2", nullptr},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir sources, out;
+        hiddenTyphoid(sources.path());
+        edit(sources.path() + '/' + c.file, c.from, c.to);
+        if (!c.region) // general practice: hidden there too
+            edit(sources.path() + "/diagnoses.tsv", "\t0.9\t1\t0", "\t0.9\t1\t1");
+        const kbc::CompileResult result = kbc::compileKnowledgeBase(sources.path(), out.path());
+        const QString region = c.region ? QString::fromUtf8(c.region) : QStringLiteral("GP");
+        ASSERT_EQ(result.errors.size(), 1u) << c.to << faultsOf(result).toStdString();
+        EXPECT_EQ(result.errors.front().toString().toStdString(),
+                  ("diagnoses.tsv:3: diagnosis 1 may be hidden in " + region +
+                   " but has no patient kind with two start arguments of sensitivity above 0.30 there")
+                      .toStdString());
+    }
 }
 
 TEST(Compiler, HoldsEscapesOfAMessageExactly) {

@@ -100,6 +100,21 @@ private slots:
         }
     }
 
+    // Typed without accents, the same letters of the name are drawn red as typed with them.
+    void accentsOptional() {
+        List list({QStringLiteral("Céphalée brutale"), QStringLiteral("Übelkeit")});
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        const QImage plain = list.cell(0, QString());
+        for (const auto &[typed, accented] :
+             {std::pair{"cephalee", "Céphalée"}, std::pair{"halee b", "halée b"}}) {
+            const QImage bare = list.cell(0, QString::fromUtf8(typed));
+            QVERIFY2(bare != plain, typed);
+            QCOMPARE(bare, list.cell(0, QString::fromUtf8(accented)));
+        }
+        QCOMPARE(list.cell(1, QStringLiteral("UBEL")), list.cell(1, QStringLiteral("Übel")));
+        QVERIFY(list.cell(1, QStringLiteral("ubel")) != list.cell(1, QString()));
+    }
+
     void lettersRead_data() {
         QTest::addColumn<bool>("selected");
         QTest::newRow("plain row") << false;
