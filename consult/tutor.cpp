@@ -75,6 +75,14 @@ std::optional<Tutor::Question> Tutor::refusal(int nrs, const QString &name) {
 }
 
 Tutor::Question Tutor::ask(int nrs) {
+    return question(nrs, true);
+}
+
+Tutor::Question Tutor::askFromPowerTable(int nrs) {
+    return question(nrs, false);
+}
+
+Tutor::Question Tutor::question(int nrs, bool mayBeGroup) {
     // The first question ends the start phase, whatever becomes of it.
     m_consultation.record().case_mode.clear();
     Question result = Question::Refused;
@@ -84,7 +92,7 @@ Tutor::Question Tutor::ask(int nrs) {
             result = *refused;
             return;
         }
-        if (!isGroup(nrs)) {
+        if (!mayBeGroup || !isGroup(nrs)) {
             result = single(nrs, name);
             return;
         }
@@ -100,20 +108,6 @@ Tutor::Question Tutor::ask(int nrs) {
             return;
         }
         result = group(nrs);
-    });
-    return result;
-}
-
-Tutor::Question Tutor::askFromPowerTable(int nrs) {
-    m_consultation.record().case_mode.clear();
-    Question result = Question::Refused;
-    m_dm.inTransaction([&] {
-        const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + N(nrs));
-        if (const auto refused = refusal(nrs, name)) {
-            result = *refused;
-            return;
-        }
-        result = single(nrs, name);
     });
     return result;
 }

@@ -79,6 +79,8 @@ private:
         bool handled = false;
     };
 
+    // A question from the right list (where a group reveals its children) or the power table.
+    Question question(int nrs, bool mayBeGroup);
     std::optional<Question> refusal(int nrs, const QString &name);
     Question single(int nrs, const QString &name);
     Question group(int nrs);
