@@ -1,4 +1,5 @@
 // zembro-bench: the engine's operations on real SQLite files, against an in-memory floor.
+#include "bayes/argumentlist.h"
 #include "bench/consultbench.h"
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
@@ -101,6 +102,19 @@ void powerTable(benchmark::State &state, Base *base) {
     base->check(state);
 }
 
+// One keystroke in the calculator's list of every English name: the quick search folds case
+// and accents of every name, marks the matches and the list reads them back.
+void quickSearchKeystroke(benchmark::State &state, Base *base) {
+    bayes::ArgumentList list{base->dm, base->settings};
+    list.setCategory(bayes::ArgumentList::categoryCount - 1);
+    for (auto _ : state) {
+        list.search().type(QStringLiteral("ce"));
+        benchmark::DoNotOptimize(list.rows().size());
+        list.search().reset();
+    }
+    base->check(state);
+}
+
 // The same present update as plain arithmetic on numbers already in memory: the floor that
 // shows what the statements cost.
 void inMemoryFloor(benchmark::State &state, Base *base) {
@@ -187,6 +201,7 @@ int main(int argc, char **argv) {
         add("present_update_in_memory_floor", inMemoryFloor);
         add("ten_argument_case", tenArgumentCase);
         add("power_table", powerTable);
+        add("quick_search_keystroke", quickSearchKeystroke);
         registerConsultationBenchmarks(name, file);
     }
     int count = static_cast<int>(rest.size());

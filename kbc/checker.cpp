@@ -179,7 +179,6 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
     const TsvTable &diagnoses = sources.table(S("diagnoses.tsv"));
     const TsvTable &arguments = sources.table(S("arguments.tsv"));
     const TsvTable &associations = sources.table(S("associations.tsv"));
-    const TsvTable &excludes = sources.table(S("excludes.tsv"));
     const TsvTable &expands = sources.table(S("expands.tsv"));
 
     struct Argument {
@@ -219,11 +218,24 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
         linked[associations.cell(row, S("NRZ")).toLongLong()].push_back(link);
         associated.insert(link.nrs);
     }
-    std::set<std::pair<long long, long long>>
-        excluded; // (patient kind, argument), as the case start reads them
-    for (const auto &row : excludes.rows())
-        excluded.emplace(excludes.cell(row, S("NRS")).toLongLong(),
-                         excludes.cell(row, S("NRSEXCLUDE")).toLongLong());
+    // Pairs the case start keeps apart, both ways: an exclusion keeps a start argument from the
+    // patient kind, and any relation keeps the second start argument from the first.
+    std::set<std::pair<long long, long long>> excluded, related;
+    const auto pairs = [&](const QString &file, const QString &second, bool exclusion) {
+        const TsvTable &t = sources.table(file);
+        for (const auto &row : t.rows()) {
+            const long long a = t.cell(row, S("NRS")).toLongLong(), b = t.cell(row, second).toLongLong();
+            related.insert({a, b});
+            related.insert({b, a});
+            if (exclusion) {
+                excluded.insert({a, b});
+                excluded.insert({b, a});
+            }
+        }
+    };
+    pairs(S("excludes.tsv"), S("NRSEXCLUDE"), true);
+    pairs(S("implies.tsv"), S("NRSIMPLIES"), false);
+    pairs(S("maycause.tsv"), S("NRSMAYCAUSE"), false);
     std::map<long long, int> details;
     for (const auto &row : expands.rows())
         ++details[expands.cell(row, S("NRSEXP")).toLongLong()];
@@ -231,7 +243,8 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
     // A consultation hides a diagnosis in a region where it is loaded (prior above 0) and may be
     // hidden (STARTUP 1 or 2; in general practice STARTUP_GP 1); it opens the case with two
     // startable findings of the region (as the start lists read them: sensitivity there above
-    // 0.30, the finding existing there, not excluded by the patient kind).
+    // 0.30, the finding existing there, not excluded by the patient kind, the second neither
+    // excluding, implying nor causing the first nor the other way round).
     const long long patientKinds[] = {136, 81, 98, 110};
     for (const auto &row : diagnoses.rows()) {
         const long long nrz = diagnoses.cell(row, S("NRZ")).toLongLong();
@@ -250,13 +263,17 @@ void checkTeachingRules(const Sources &sources, std::vector<SourceError> &errors
                 });
                 if (!occurs)
                     continue;
-                const auto candidates = std::count_if(links.begin(), links.end(), [&](const Link &l) {
+                std::vector<long long> candidates;
+                for (const Link &l : links) {
                     const auto it = args.find(l.nrs);
-                    return it != args.end() && l.sens[r] > 0.30 && it->second.startup == -1 &&
-                           it->second.ttype != 0 && it->second.ttype != 1 && it->second.inRegion[r] &&
-                           !excluded.count({kind, l.nrs});
-                });
-                startable = startable || candidates >= 2;
+                    if (it != args.end() && l.sens[r] > 0.30 && it->second.startup == -1 &&
+                        it->second.ttype != 0 && it->second.ttype != 1 && it->second.inRegion[r] &&
+                        !excluded.count({kind, l.nrs}))
+                        candidates.push_back(l.nrs);
+                }
+                for (long long first : candidates)
+                    for (long long second : candidates)
+                        startable = startable || (first != second && !related.count({first, second}));
             }
             if (!startable)
                 errors.push_back({diagnoses.fileName(), row.line,

@@ -288,6 +288,22 @@ TEST(Compiler, WantsTwoStartArgumentsWhereverADiagnosisMayBeHidden) {
                    " but has no patient kind with two start arguments of sensitivity above 0.30 there")
                       .toStdString());
     }
+    // A second start argument that the first implies, causes or excludes (either way) is never
+    // offered with it: fever and diarrhoea no longer open the case anywhere.
+    const struct {
+        const char *file;
+        const char *rows; // appended; the file is new but for excludes.tsv
+    } relations[] = {{"implies.tsv", "NRS\tNRSIMPLIES\n13\t10\n"},
+                     {"maycause.tsv", "NRS\tNRSMAYCAUSE\n10\t13\n"},
+                     {"excludes.tsv", "13\t10\n"}};
+    for (const auto &relation : relations) {
+        QTemporaryDir sources, out;
+        hiddenTyphoid(sources.path());
+        edit(sources.path() + '/' + relation.file, "", relation.rows);
+        const kbc::CompileResult result = kbc::compileKnowledgeBase(sources.path(), out.path());
+        EXPECT_TRUE(faultsOf(result).contains("diagnoses.tsv:3: diagnosis 1 may be hidden in Africa"))
+            << relation.file;
+    }
 }
 
 TEST(Compiler, HoldsEscapesOfAMessageExactly) {
