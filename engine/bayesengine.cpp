@@ -242,6 +242,11 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
                     S(" where ((not cont_sens is null) and (") + estimate + S(" >0) )"));
         m_dm.runsql(S("update myrelated SET FALSI=0.00001, P1=") + P1 + S(", sompR=") + SOMPR +
                     S(" where ((not cont_sens is null) and (") + estimate + S(" <=0) )"));
+        // Beside a near-certain diagnosis the rounding of SOMPR, divided by a tiny 1 - p, can push
+        // the estimate to 1 or above: an absent finding would then take the log of a negative
+        // number and a present one would count against the diagnoses it concerns.
+        m_dm.runsql(
+            S("update myrelated SET FALSI=0.99999 where ((not cont_sens is null) and FALSI>0.99999)"));
 
         if (present) {
             m_dm.runsql(S("update myrelated SET ") + LPN + S("= LG10(cont_sens/falsi), ") + NEW + S("=") +
