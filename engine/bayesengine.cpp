@@ -242,6 +242,11 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
                     S(" where ((not cont_sens is null) and (") + estimate + S(" >0) )"));
         m_dm.runsql(S("update myrelated SET FALSI=0.00001, P1=") + P1 + S(", sompR=") + SOMPR +
                     S(" where ((not cont_sens is null) and (") + estimate + S(" <=0) )"));
+        // Beside a near-certain diagnosis the rounding of SOMPR, divided by a tiny 1 - p, can push
+        // the estimate to 1 or above, which no probability reaches: the absent update would take the
+        // log of a negative number. Such a diagnosis keeps its log-odds (likelihood ratio 1).
+        m_dm.runsql(S("update myrelated SET FALSI=min(cont_sens,") + QString::number(sensitivityCap) +
+                    S(") where ((not cont_sens is null) and FALSI>=1)"));
 
         if (present) {
             m_dm.runsql(S("update myrelated SET ") + LPN + S("= LG10(cont_sens/falsi), ") + NEW + S("=") +

@@ -36,9 +36,9 @@ void expectSame(const QJsonValue &want, const QJsonValue &got, const std::string
 }
 
 // Community-acquired pneumonia in an adult man in Africa, near-certain after thirteen
-// findings, then a negative Xpert: every number of the answer is pinned, so a change of any
-// statement's rounding or order shows here. Regenerate with the command in the README when
-// the knowledge base changes on purpose.
+// findings (an empyema, whose findings were not asked, keeps about 0.1 %), then a negative Xpert: every
+// number of the answer is pinned, so a change of any statement's rounding or order shows here. Regenerate
+// with the command in the README when the knowledge base changes on purpose.
 TEST(Golden, PneumoniaCaseGivesTheRecordedNumbers) {
     QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/golden/case-pneumonia.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -56,7 +56,7 @@ TEST(Golden, PneumoniaCaseGivesTheRecordedNumbers) {
     const QJsonDocument got = QJsonDocument::fromJson(p.readAllStandardOutput());
     ASSERT_TRUE(got.isObject());
     expectSame(want.object(), got.object(), "$");
-    EXPECT_GT(got.object()["diagnoses"].toArray().first().toObject()["percent"].toDouble(), 99.99);
+    EXPECT_GT(got.object()["diagnoses"].toArray().first().toObject()["percent"].toDouble(), 99.9);
 }
 
 } // namespace

@@ -394,6 +394,19 @@ TEST_F(EngineTest, NearCertainDiagnosisSurvivesAFindingThatLowersAnother) {
     }
 }
 
+// Beside a near-certain diagnosis the sum of the concerned probabilities, rounded to five
+// decimals, divided by its tiny remainder put the false-positive estimate far above 1; the absent
+// update then took the log of a negative number and the step failed.
+TEST_F(EngineTest, RoundingBesideANearCertainDiagnosisLeavesItsLogOdds) {
+    dm.runsql(
+        "insert into ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) values (1, 12, 0.712346, "
+        "3.6, 2.8, '11')");
+    dm.runsql("update probabilita set PRO1 = case nrz when 1 then 8 else -9 end");
+    ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(12, false), EntryResult::Entered);
+    EXPECT_TRUE(messages.databaseErrors().isEmpty()) << messages.databaseErrors().join('\n').toStdString();
+    EXPECT_NEAR(logodds(1), 8.0, 1e-9);
+}
+
 TEST_F(EngineTest, AFailingStatementRollsTheWholeStepBackAndSaysSo) {
     engine.add_argument_in_SINTOMIS_and_prob(10, true);
     const double before = logodds(1);
