@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -108,6 +109,11 @@ struct Fault {
     std::string_view to;
     std::string_view expected;
 };
+
+// How a case shows in the test list: what the compiler must say.
+void PrintTo(const Fault &fault, std::ostream *os) {
+    *os << fault.expected;
+}
 
 // A power of 401 digits: written as the format says, but beyond any double.
 const std::string hugePower = "\t1" + std::string(400, '0') + "\t2.5";
@@ -223,7 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"arguments.tsv", "Weight loss", "Weight\\nloss",
               "arguments.tsv:4: name in English holds a line break or tab (column SYMPE)"},
         Fault{"params.tsv", "\tEN\t", "\tE\\N\t",
-              "params.tsv:4: unknown escape \\N; write \\\\ for a backslash (column PARAM_STR)"}));
+              "params.tsv:4: unknown escape \\N; write \\\\ for a backslash (column PARAM_STR)"}),
+    // Named by the file and the place in the list, not by the bytes of the case.
+    [](const testing::TestParamInfo<Fault> &param) {
+        std::string name = param.param.file;
+        for (char &c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name + "_" + std::to_string(param.index);
+    });
 
 // The same compile as the build's, picture folder and all; its old pair is the build's.
 const QString builtKnowledge = QStringLiteral(ZEMBRO_BIN_DIR "/ZEMBRO_VII.IB");
