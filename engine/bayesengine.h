@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace zembro::engine {
@@ -144,6 +146,14 @@ private:
     // NRS_NM of the first row of a relation query over SINTOMIS, if any.
     std::optional<QString> firstEnteredName(const QString &sql);
     QString text(int number);
+
+    struct ArgumentLinks;
+    // The links of the arguments to the diagnoses of the case, with the probabilities of column
+    // PRO<column>, read in one statement.
+    std::map<int, ArgumentLinks> readLinks(const std::set<int> &arguments, int column);
+    static Powers powersOf(const ArgumentLinks &argument, int diagNr);
+    // A number as the database reads the text when it stands as a literal in a statement.
+    double sqlReal(const QString &text);
 
     // Keeps the engine's own flags as they were when the work fails and rolls back.
     bool transaction(const std::function<void()> &work);
