@@ -144,8 +144,15 @@ private:
     void updateStep(int nrs, bool present, bool mess);
     std::vector<DiagnosisRow> readDiagnoses(const QString &sql);
     // NRS_NM of the first row of a relation query over SINTOMIS, if any.
-    std::optional<QString> firstEnteredName(const QString &sql);
+    std::optional<QString> firstEnteredName(const QString &sql, int symNr);
     QString text(int number);
+
+    struct StepRow;
+    bool lg10Rows(std::vector<StepRow> &rows,
+                  const std::function<std::optional<std::optional<double>>(const StepRow &)> &argument,
+                  const std::function<void(StepRow &, std::optional<double>)> &apply,
+                  const QString &statement);
+    std::vector<StepRow> *m_step = nullptr;
 
     struct ArgumentLinks;
     // The links of the arguments to the diagnoses of the case, with the probabilities of column
