@@ -80,6 +80,7 @@ bool BayesEngine::startCase() {
 }
 
 void BayesEngine::setup_probabilita() {
+    m_links.clear();
     const QString region = m_settings.p_str;
     m_dm.inTransaction([&] {
         if (m_options.emptiesProbabilita)

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace zembro::engine {
@@ -155,6 +156,9 @@ private:
     std::vector<StepRow> *m_step = nullptr;
 
     struct ArgumentLinks;
+    // The links (NRZ, sensitivity) of the arguments the power tables of this case have weighed,
+    // in ASSOCDATA's (NRS, NRZ) order; a new case reads them again.
+    std::unordered_map<int, std::vector<std::pair<long long, std::optional<double>>>> m_links;
     // The links of the arguments to the diagnoses of the case, with the probabilities of column
     // PRO<column>, read in one statement.
     std::map<int, ArgumentLinks> readLinks(const std::set<int> &arguments, int column);

@@ -5,6 +5,7 @@
 
 #include "kb/datamodule.h"
 #include "kb/settings.h"
+#include "kb/sqlfunctions.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/usermessages.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace zembro::engine {
 
@@ -26,6 +28,8 @@ constexpr double sensitivityCap = 0.9999; // largest sensitivity in a negative l
 // Only the arguments of the most probable diagnoses are weighed.
 constexpr size_t evaluatedDiagnoses = 7;
 constexpr int neverProposed = 542;
+// Up to this many arguments, their links are joined by the database.
+constexpr size_t fewArguments = 4;
 
 std::optional<double> optionalDouble(const kb::Statement &row, int column) {
     return row.isNull(column) ? std::nullopt : std::optional<double>(row.columnDouble(column));
@@ -77,16 +81,66 @@ std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<
                 out[nrs].comune = r.columnDouble(1);
         });
     const QString C = S("PRO") + N(column);
-    m_dm.runPrepared(
-        S("SELECT assocdata.nrs, assocdata.NRZ, assocdata.cont_sens, prcnt(") + C + S("), prcnt(") + C +
-            S(") * cont_sens FROM (assocdata INNER JOIN diag ON assocdata.NRZ = diag.nrz) INNER JOIN "
-              "Probabilita ON diag.nrz = Probabilita.NRZ WHERE assocdata.NRS IN (select value from "
-              "json_each(?1)) ORDER BY assocdata.NRS, assocdata.NRZ, assocdata.rowid, diag.rowid, "
-              "Probabilita.rowid"),
-        bindList, [&](const kb::Statement &r) {
-            out[r.columnInt(0)].links.push_back(
-                {r.columnInt(1), optionalDouble(r, 3), optionalDouble(r, 2), optionalDouble(r, 4)});
-        });
+    if (arguments.size() <= fewArguments) {
+        // A few arguments: the database joins their links to DIAG and PROBABILITA.
+        m_dm.runPrepared(
+            S("SELECT assocdata.nrs, assocdata.NRZ, assocdata.cont_sens, prcnt(") + C + S("), prcnt(") + C +
+                S(") * cont_sens FROM (assocdata INNER JOIN diag ON assocdata.NRZ = diag.nrz) INNER JOIN "
+                  "Probabilita ON diag.nrz = Probabilita.NRZ WHERE assocdata.NRS IN (select value from "
+                  "json_each(?1)) ORDER BY assocdata.NRS, assocdata.NRZ, assocdata.rowid, diag.rowid, "
+                  "Probabilita.rowid"),
+            bindList, [&](const kb::Statement &r) {
+                out[r.columnInt(0)].links.push_back(
+                    {r.columnInt(1), optionalDouble(r, 3), optionalDouble(r, 2), optionalDouble(r, 4)});
+            });
+        return out;
+    }
+    // Many: the same join here, each diagnosis's probability computed once. The database's nested
+    // loops would give each link once per DIAG row of its diagnosis and, within that, once per
+    // PROBABILITA row in rowid order; so does this.
+    std::unordered_map<long long, int> diagRows;
+    m_dm.runPrepared(S("SELECT NRZ FROM DIAG WHERE NRZ IS NOT NULL"), {},
+                     [&](const kb::Statement &r) { ++diagRows[r.columnInt64(0)]; });
+    std::unordered_map<long long, std::vector<std::optional<double>>> probabilities;
+    m_dm.runPrepared(S("SELECT NRZ, ") + C + S(" FROM PROBABILITA WHERE NRZ IS NOT NULL ORDER BY NRZ, rowid"),
+                     {}, [&](const kb::Statement &r) {
+                         const std::optional<double> logodds = optionalDouble(r, 1);
+                         probabilities[r.columnInt64(0)].push_back(
+                             logodds ? std::optional<double>(kb::prcnt(*logodds)) : std::nullopt);
+                     });
+    // The links themselves are read once for the case: ASSOCDATA does not change within one.
+    QString missing = S("[");
+    for (int nrs : arguments)
+        if (!m_links.count(nrs)) {
+            missing += (missing.size() > 1 ? S(",") : QString()) + N(nrs);
+            m_links[nrs];
+        }
+    missing += S("]");
+    if (missing.size() > 2) {
+        const std::string unread = missing.toStdString();
+        m_dm.runPrepared(
+            S("SELECT NRS, NRZ, cont_sens FROM ASSOCDATA WHERE NRS IN (select value from "
+              "json_each(?1)) AND NRZ IS NOT NULL ORDER BY NRS, NRZ, rowid"),
+            [&](kb::Statement &st) { st.bind(1, std::string_view(unread)); },
+            [&](const kb::Statement &r) {
+                m_links[r.columnInt(0)].push_back({r.columnInt64(1), optionalDouble(r, 2)});
+            });
+        if (m_dm.doomed())
+            m_links.clear();
+    }
+    for (int nrs : arguments) {
+        std::vector<ArgumentLinks::Link> &links = out[nrs].links;
+        for (const auto &[nrz, sens] : m_links[nrs]) {
+            const auto diag = diagRows.find(nrz);
+            const auto probability = probabilities.find(nrz);
+            if (diag == diagRows.end() || probability == probabilities.end())
+                continue;
+            for (int k = 0; k < diag->second; ++k)
+                for (const std::optional<double> &prev : probability->second)
+                    links.push_back({static_cast<int>(nrz), prev, sens,
+                                     prev && sens ? std::optional<double>(*prev * *sens) : std::nullopt});
+        }
+    }
     return out;
 }
 
