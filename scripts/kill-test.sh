@@ -24,6 +24,12 @@ cp "$bin/ZEMBRO_VII.IB" "$work/victim.IB"
 cp "$bin/ZEMBRO_VII.IB" "$work/check.IB"
 expected="$("$bin/zembro-cli" --kb "$work/fresh.IB" case --json "${items[@]}")"
 expected_power="$("$bin/zembro-cli" --kb "$work/fresh.IB" powertable --json "${items[@]}")"
+# The power table is built at the end of its run: its kills land anywhere within 1.25 times what a
+# warm run takes here (machines differ), so some land inside the build and some after the run.
+cp "$bin/ZEMBRO_VII.IB" "$work/timing.IB"
+started=$(date +%s%N)
+for _ in 1 2; do "$bin/zembro-cli" --kb "$work/timing.IB" powertable --json "${items[@]}" > /dev/null; done
+power_ms=$((($(date +%s%N) - started) / 2000000))
 mkdir "$work/saves"
 "$bin/zembro-cli" --kb "$work/fresh.IB" consult --random --save-dir "$work/saves" save > /dev/null
 saved="$(ls "$work"/saves/DIAG*.xml | head -n 1)"
@@ -36,8 +42,8 @@ for ((i = 1; i <= count; i++)); do
         # 0 to 35 ms: a case takes about 25, so kills land before, during and after its statements.
         pause="0.0$(printf '%02d' $((RANDOM % 36)))" ;;
     3)  run=("$bin/zembro-cli" --kb "$work/victim.IB" powertable --json "${items[@]}")
-        # As the case, with the power table built at its end: some kills land inside the build.
-        pause="0.0$(printf '%02d' $((RANDOM % 46)))" ;;
+        ms=$((RANDOM % (power_ms * 5 / 4 + 1)))
+        pause="$((ms / 1000)).$(printf '%03d' $((ms % 1000)))" ;;
     1)  run=("$bin/zembro-cli" --kb "$work/victim.IB" consult --random --save-dir "$work/saves" save)
         pause="0.$(printf '%03d' $((RANDOM % 150)))" ;;
     2)  run=("$bin/zembro-cli" --kb "$work/victim.IB" consult --load "$saved")
