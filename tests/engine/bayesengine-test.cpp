@@ -452,6 +452,21 @@ TEST_F(EngineTest, ACaseLeavesTheFilesTablesAsTheyWere) {
     EXPECT_TRUE(messages.databaseErrors().isEmpty());
 }
 
+// A sensitivity of 0 makes the ratio's logarithm fail; the step fails as its statement did,
+// with the statement's own text, and leaves the case as it was.
+TEST_F(EngineTest, ALogarithmOfZeroFailsTheStepAsItsStatementDid) {
+    dm.runsql("update assocdata set cont_sens = 0 where nrz = 1 and nrs = 10");
+    messages.clear();
+    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Failed);
+    EXPECT_EQ(messages.databaseErrors(),
+              QStringList{"kb::Error error runsql:update myrelated SET LP2= LG10(cont_sens/falsi), "
+                          "PRO2=PRO1+LG10(cont_sens/falsi) where (not cont_sens is null),\n\rwith message : "
+                          "\n\rLG10: argument must be greater than 0"});
+    EXPECT_EQ(engine.stepCount(), 0);
+    EXPECT_EQ(dm.get_integer("select count(*) from probabilita where PRO2 is not null or LP2 is not null"),
+              0);
+}
+
 TEST_F(EngineTest, RepeatTestFlagsCanLiveOutsideTheEngine) {
     kb::RepeatTestFlags shared;
     engine::EngineOptions options;
