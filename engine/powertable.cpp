@@ -102,8 +102,8 @@ std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<
     m_dm.runPrepared(S("SELECT NRZ FROM DIAG WHERE NRZ IS NOT NULL"), {},
                      [&](const kb::Statement &r) { ++diagRows[r.columnInt64(0)]; });
     std::unordered_map<long long, std::vector<std::optional<double>>> probabilities;
-    m_dm.runPrepared(S("SELECT NRZ, ") + C + S(" FROM PROBABILITA WHERE NRZ IS NOT NULL ORDER BY NRZ, rowid"),
-                     {}, [&](const kb::Statement &r) {
+    m_dm.runPrepared(S("SELECT NRZ, ") + C + S(" FROM PROBABILITA WHERE NRZ IS NOT NULL ORDER BY rowid"), {},
+                     [&](const kb::Statement &r) {
                          const std::optional<double> logodds = optionalDouble(r, 1);
                          probabilities[r.columnInt64(0)].push_back(
                              logodds ? std::optional<double>(kb::prcnt(*logodds)) : std::nullopt);
