@@ -5,6 +5,8 @@
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
+#include "kb/sqlfunctions.h"
+#include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "shell/setuplogic.h"
 
@@ -14,10 +16,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace zembro;
@@ -91,14 +96,54 @@ void tenArgumentCase(benchmark::State &state, Base *base) {
     base->check(state);
 }
 
-void powerTable(benchmark::State &state, Base *base) {
+// Repeated builds of one case; with firstBuild, each by a fresh engine, which has not yet read
+// the links of the case's arguments.
+void powerTable(benchmark::State &state, Base *base, bool firstBuild) {
     engine::BayesEngine engine(base->dm, base->settings);
     engine.startCase();
     const auto &args = base->arguments;
     engine.add_argument_in_SINTOMIS_and_prob(args[0], true);
     engine.add_argument_in_SINTOMIS_and_prob(args[args.size() / 3], true);
-    for (auto _ : state)
-        engine.powertable_show();
+    for (auto _ : state) {
+        if (firstBuild) {
+            engine::BayesEngine fresh(base->dm, base->settings);
+            fresh.powertable_show();
+        } else {
+            engine.powertable_show();
+        }
+    }
+    // The pairs a build weighs: the arguments, not yet ruled out, of the seven most probable
+    // diagnoses that have any.
+    const int column = engine.stepCount() + 1;
+    std::set<int> skipped{542};
+    base->dm.forEachRow(
+        QStringLiteral(
+            "select NRS from SINTOMIS union select NRSimplies from implies where nrs in (select nrs "
+            "from SINTOMIS) union select NRSexclude from excludes where nrs in (select nrs from "
+            "SINTOMIS) union select NRSmaycause from maycause where nrs in (select nrs from SINTOMIS)"),
+        [&](const kb::Statement &r) { skipped.insert(r.columnInt(0)); });
+    int pairs = 0, diagnoses = 0;
+    base->dm.forEachRow(
+        QStringLiteral("select p.nrz, 100 * prcnt(p.PRO%1) from probabilita p where p.PRO%1 >= -2 order by "
+                       "p.PRO%1 desc")
+            .arg(column),
+        [&](const kb::Statement &r) {
+            if (diagnoses == 7)
+                return;
+            const QString e = kb::fixed(r.columnDouble(1) / 100.0, 3, 6);
+            int rows = 0;
+            base->dm.forEachRow(
+                QStringLiteral("select a.nrs from assocdata a join diag d on d.nrz = a.nrz join "
+                               "sym s on s.nrs = a.nrs where a.nrz = %1 and s.ttype > 1 and "
+                               "(%2 >= d.cutoff or %2 >= 0.01)")
+                    .arg(r.columnInt(0))
+                    .arg(e),
+                [&](const kb::Statement &a) { rows += skipped.count(a.columnInt(0)) ? 0 : 1; });
+            pairs += rows;
+            diagnoses += rows > 0 ? 1 : 0;
+        });
+    // Per pair: the CPU time divided by this count.
+    state.counters["pairs"] = pairs;
     base->check(state);
 }
 
@@ -166,6 +211,108 @@ void inMemoryFloor(benchmark::State &state, Base *base) {
     }
 }
 
+// The same present update with the arithmetic that makes the engine's numbers what they are:
+// PRCNT, the fixed-point texts read back, the sums in the table's order, FAKTOR in single
+// precision. The engine's figures are reported as multiples of this one.
+void numberIdenticalFloor(benchmark::State &state, Base *base) {
+    engine::BayesEngine engine(base->dm, base->settings);
+    engine.startCase();
+    const auto &args = base->arguments;
+    const int nrs = args[args.size() / 2];
+    std::vector<double> logodds;
+    std::vector<int> nrz;
+    base->dm.forEachRow(QStringLiteral("select nrz, pro1 from probabilita order by rowid"),
+                        [&](const kb::Statement &r) {
+                            nrz.push_back(r.columnInt(0));
+                            logodds.push_back(r.columnDouble(1));
+                        });
+    std::map<int, double> sens;
+    base->dm.forEachRow(QStringLiteral("select nrz, cont_sens from assocdata where nrs=%1").arg(nrs),
+                        [&](const kb::Statement &r) { sens[r.columnInt(0)] = r.columnDouble(1); });
+    const double comuneValue =
+        base->dm.get_float(QStringLiteral("select comune from sym where nrs=%1").arg(nrs));
+    std::vector<double> s(nrz.size(), -1), result(nrz.size()), lp(nrz.size());
+    for (size_t i = 0; i < nrz.size(); ++i)
+        if (auto it = sens.find(nrz[i]); it != sens.end())
+            s[i] = it->second;
+    const auto readBack = [](double value, int decimals, int width) {
+        return kb::fixed(value, decimals, width).trimmed().toDouble();
+    };
+    for (auto _ : state) {
+        const double comune = readBack(comuneValue, 5, 10);
+        double p1 = 0, sompr = 0, p2 = 0;
+        std::vector<double> prev(nrz.size());
+        for (size_t i = 0; i < nrz.size(); ++i) {
+            prev[i] = kb::prcnt(logodds[i]);
+            if (s[i] >= 0) {
+                p1 += prev[i];
+                sompr += prev[i] * s[i];
+            }
+        }
+        const double P1 = readBack(p1, 12, 15), SOMPR = readBack(sompr, 5, 10);
+        for (size_t i = 0; i < nrz.size(); ++i) {
+            if (s[i] < 0)
+                continue;
+            double falsi = (SOMPR - s[i] * prev[i] + (1 - P1) * comune) / std::max(1 - prev[i], 1e-12);
+            if (falsi <= 0)
+                falsi = 0.00001;
+            lp[i] = std::log10(s[i] / falsi);
+            result[i] = logodds[i] + lp[i];
+            p2 += kb::prcnt(result[i]);
+        }
+        const float faktor = static_cast<float>((1 - p2) / (1 - p1));
+        const double F = readBack(faktor, 12, 15);
+        for (size_t i = 0; i < nrz.size(); ++i) {
+            if (s[i] >= 0)
+                continue;
+            const double q = kb::prcnt(logodds[i]) * F;
+            result[i] = q < 1 ? (q > 0 ? std::log10(q / (1 - q)) : -13) : logodds[i];
+        }
+        benchmark::DoNotOptimize(result.data());
+        benchmark::DoNotOptimize(lp.data());
+    }
+}
+
+// Prints, after the usual report, every engine figure of a base as a multiple of the base's
+// number-identical floor (CPU time, medians when repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
+                continue;
+            // function/base, then the time type
+            const QStringList parts = QString::fromStdString(run.run_name.str()).split(QLatin1Char('/'));
+            if (parts.size() < 2)
+                continue;
+            const std::string what = parts[0].toStdString(), base = parts[1].toStdString();
+            if (run.run_type == Run::RT_Iteration && m_cpu[base].count(what))
+                continue; // repeated: the median comes later
+            m_cpu[base][what] = run.GetAdjustedCPUTime();
+            if (!std::count(m_order.begin(), m_order.end(), what))
+                m_order.push_back(what);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::cout << "\nCPU time as a multiple of the number-identical floor (floor in ms):\n";
+        for (const auto &[base, figures] : m_cpu) {
+            const auto floor = figures.find("present_update_number_identical_floor");
+            if (floor == figures.end() || floor->second <= 0)
+                continue;
+            std::cout << "  " << base << " (floor " << floor->second << " ms)\n";
+            for (const std::string &what : m_order)
+                if (const auto it = figures.find(what); it != figures.end())
+                    std::cout << "    " << what << ": " << it->second / floor->second << "\n";
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> m_cpu;
+    std::vector<std::string> m_order;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -199,14 +346,17 @@ int main(int argc, char **argv) {
         add("present_update", [](benchmark::State &s, Base *b) { update(s, b, true); });
         add("absent_update", [](benchmark::State &s, Base *b) { update(s, b, false); });
         add("present_update_in_memory_floor", inMemoryFloor);
+        add("present_update_number_identical_floor", numberIdenticalFloor);
         add("ten_argument_case", tenArgumentCase);
-        add("power_table", powerTable);
+        add("power_table", [](benchmark::State &s, Base *b) { powerTable(s, b, false); });
+        add("power_table_first_build", [](benchmark::State &s, Base *b) { powerTable(s, b, true); });
         add("quick_search_keystroke", quickSearchKeystroke);
         registerConsultationBenchmarks(name, file);
     }
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

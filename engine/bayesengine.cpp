@@ -17,12 +17,6 @@ namespace {
 using kb::N;
 using kb::S;
 
-// Guards where the formulas would divide by zero; see the notes at their use.
-constexpr double probabilityCeiling = 1e-12; // smallest 1 - p the false-positive estimate divides by
-constexpr double sensitivityCap = 0.9999;    // largest sensitivity in a negative likelihood ratio
-// The may-cause correction needs two earlier present arguments to weigh against.
-constexpr int mayCauseFromArgument = 3;
-
 } // namespace
 
 char powerClassDigit(double power) {
@@ -67,7 +61,10 @@ QString BayesEngine::text(int number) {
 }
 
 int BayesEngine::stepCount() {
-    return m_dm.get_integer(S("select count( * ) from SINTOMIS"));
+    int count = 0;
+    m_dm.runPrepared(S("select count( * ) from SINTOMIS"), {},
+                     [&](const kb::Statement &r) { count = r.columnInt(0); });
+    return count;
 }
 
 bool BayesEngine::startCase() {
@@ -83,6 +80,7 @@ bool BayesEngine::startCase() {
 }
 
 void BayesEngine::setup_probabilita() {
+    m_links.clear();
     const QString region = m_settings.p_str;
     m_dm.inTransaction([&] {
         if (m_options.emptiesProbabilita)
@@ -101,9 +99,15 @@ void BayesEngine::setup_probabilita() {
 EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus) {
     EntryResult result = EntryResult::Entered;
     const bool held = transaction([&] {
-        const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + N(nrs));
+        const auto bindNrs = [nrs](kb::Statement &s) { s.bind(1, nrs); };
+        // The first row of each lookup counts, as for a scalar read.
+        std::optional<QString> name;
+        m_dm.runPrepared(S("select sympe from sym where nrs=?1"), bindNrs, [&](const kb::Statement &r) {
+            if (!name)
+                name = r.isNull(0) ? QString() : QString::fromStdString(r.columnText(0));
+        });
         const int rows = stepCount();
-        if (m_dm.get_integer(S("select count( * ) from sym where nrs=") + N(nrs)) == 0) {
+        if (!name) {
             // Only a script can name an argument the region does not have; the lists cannot.
             m_dm.messages().ok(S("Unknown argument ") + N(nrs));
             result = EntryResult::UnknownArgument;
@@ -114,22 +118,30 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus) {
             result = EntryResult::TooMany;
             return;
         }
-        if (m_dm.get_integer(S("select count( * ) from SINTOMIS where nrs=") + N(nrs)) > 0) {
+        bool entered = false;
+        m_dm.runPrepared(S("select 1 from SINTOMIS where nrs=?1 limit 1"), bindNrs,
+                         [&](const kb::Statement &) { entered = true; });
+        if (entered) {
             m_dm.messages().ok(m_options.duplicateText.isEmpty() ? text(435) : m_options.duplicateText);
             result = EntryResult::Duplicate;
             return;
         }
-        if (m_options.relationChecks && exclude(nrs, name, true)) {
+        if (m_options.relationChecks && exclude(nrs, *name, true)) {
             result = EntryResult::Excluded;
             return;
         }
-        if (m_options.relationChecks && implies(nrs, name, true)) {
+        if (m_options.relationChecks && implies(nrs, *name, true)) {
             result = EntryResult::Implied;
             return;
         }
-        m_dm.runsql(S("insert into SINTOMIS (NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) values (") + N(rows + 1) +
-                    S(",") + N(nrs) + S(",") + (plus ? S("-1") : S("0")) + S(",0,") + kb::quoted(name) +
-                    S(")"));
+        m_dm.runPrepared(
+            S("insert into SINTOMIS (NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) values (?1, ?2, ?3, 0, ?4)"),
+            [&](kb::Statement &s) {
+                s.bind(1, rows + 1);
+                s.bind(2, nrs);
+                s.bind(3, plus ? -1 : 0);
+                s.bind(4, std::string_view(name->toStdString()));
+            });
         if (plus)
             nuova_plc(nrs, m_options.updateMessages);
         else
@@ -144,25 +156,24 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus) {
     return result;
 }
 
-std::optional<QString> BayesEngine::firstEnteredName(const QString &sql) {
+std::optional<QString> BayesEngine::firstEnteredName(const QString &sql, int symNr) {
     std::optional<QString> name;
-    m_dm.forEachRow(sql, [&](const kb::Statement &row) {
-        if (!name)
-            name = QString::fromStdString(row.columnText(0));
-    });
+    m_dm.runPrepared(
+        sql, [symNr](kb::Statement &s) { s.bind(1, symNr); },
+        [&](const kb::Statement &row) {
+            if (!name)
+                name = QString::fromStdString(row.columnText(0));
+        });
     return name;
 }
 
 bool BayesEngine::exclude(int symNr, const QString &symNm, bool mess) {
-    const QString nr = N(symNr);
     const std::optional<QString> entered = firstEnteredName(
-        S("select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrs where "
-          "((excludes.nrsexclude=") +
-        nr +
-        S(") AND ((SINTOMIS.Presente)=-1)) union  select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES "
-          "on "
-          "SINTOMIS.nrs=excludes.nrsexclude where ((excludes.nrs=") +
-        nr + S(") AND ((SINTOMIS.Presente)=-1))"));
+        S("select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrs "
+          "where ((excludes.nrsexclude=?1) AND ((SINTOMIS.Presente)=-1)) union  select "
+          "SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrsexclude "
+          "where ((excludes.nrs=?1) AND ((SINTOMIS.Presente)=-1))"),
+        symNr);
     if (entered && mess)
         m_dm.messages().okNumbered(391, text(391) + S(" ") + *entered + S(" ") + text(480) + S(" ") + symNm +
                                             S(" ") + text(394));
@@ -171,9 +182,9 @@ bool BayesEngine::exclude(int symNr, const QString &symNm, bool mess) {
 
 bool BayesEngine::implies(int symNr, const QString &symNm, bool mess) {
     const std::optional<QString> entered = firstEnteredName(
-        S("select SINTOMIS.NRS_NM from SINTOMIS inner join IMPLIES on SINTOMIS.nrs=implies.nrs where "
-          "((implies.nrsimplies=") +
-        N(symNr) + S(") AND ((SINTOMIS.Presente)=-1))"));
+        S("select SINTOMIS.NRS_NM from SINTOMIS inner join IMPLIES on SINTOMIS.nrs=implies.nrs "
+          "where ((implies.nrsimplies=?1) AND ((SINTOMIS.Presente)=-1))"),
+        symNr);
     if (entered && mess)
         m_dm.messages().okNumbered(393, text(393) + S(" ") + *entered + S(" ") + text(392) + S(" ") + symNm);
     return entered.has_value();
@@ -187,314 +198,20 @@ void BayesEngine::nuova_ple(int nrs, bool mess) {
     updateStep(nrs, false, mess);
 }
 
-// The present and the absent update share every statement but the likelihood ratio, the
-// alarm rule, the may-cause step, the overrides of arguments 27 and 117 and DIAGNOSID.
-void BayesEngine::updateStep(int nrs, bool present, bool mess) {
-    transaction([&] {
-        const QString arg = N(nrs);
-        const int alarm = present ? m_dm.get_integer(S("select ALARM from sym where nrs=") + arg) : 0;
-        const QString comune = fixed(m_dm.get_float(S("select comune from sym where nrs=") + arg), 5, 10);
-        const int n = stepCount();
-        const QString OLD = S("PRO") + N(n), NEW = S("PRO") + N(n + 1), LPN = S("LP") + N(n + 1);
-        // The work of one step lives with the connection: changing the file's schema at every
-        // step would make every later statement re-read it.
-        const auto step = kb::DataModule::Lifetime::Connection;
-
-        m_dm.recreate_view(S("asso_view"), S("(NRZ,cont_sens)"),
-                           S("SELECT NRZ, cont_sens FROM ASSOCDATA WHERE (NRS=") + arg + S(")"), step);
-        m_dm.recreate_view(
-            S("work_view"),
-            S(" (NRZ,NRZNOT,PRO1,LP2,PRO2,cont_sens,PREV_OLD,P1,P2,faktor,sompr,prev_new,falsi,conddao)"),
-            S("SELECT P.NRZ, ASSO_view.NRZ AS NRZNOT, ") + OLD + S(",") + LPN + S(",") + NEW +
-                S(" , ASSO_view.cont_sens, PRCNT(") + OLD + S(") as PREV_OLD, ") + LPN + S(" as P1,") + LPN +
-                S(" as P2,") + LPN + S(" as faktor,") + LPN + S(" as sompr,") + LPN + S(" as Prev_new,") +
-                LPN + S(" as falsi,") + LPN +
-                S(" as CONDDAO FROM PROBABILITA P LEFT JOIN  asso_view ON P.NRZ=asso_view.NRZ "),
-            step);
-        m_dm.drop_table(S("myrelated"));
-        m_dm.runsql(
-            S("CREATE TEMP TABLE MYRELATED (NRZ Integer,  NRZNOT Integer, ") + OLD +
-            S(" Double precision ,") + LPN + S(" Double precision,") + NEW +
-            S(" Double precision,  cont_sens Float,  PREV_OLD Double precision,  P1 Double precision,  P2 "
-              "Double precision,  FAKTOR Double precision,  SOMPR Double precision,  PREV_NEW Double "
-              "precision,  FALSI Double precision,  CONDDAO Double precision )"));
-        m_dm.runsql(S("INSERT INTO MYRELATED (NRZ, NRZNOT,") + OLD + S(",") + LPN + S(",") + NEW +
-                    S(", cont_sens, PREV_OLD, P1, P2, FAKTOR, SOMPR, PREV_NEW, FALSI, CONDDAO) select * from "
-                      "work_view"));
-        m_dm.drop_view(S("work_view"));
-        m_dm.drop_view(S("asso_view"));
-
-        const double p1 =
-            m_dm.get_sum(S("SELECT sum(prev_old) AS p1 FROM myrelated where (not cont_sens is null)"));
-        const double sompr = m_dm.get_sum(
-            S("SELECT sum(prev_old*cont_sens) AS sompr FROM myrelated where (not cont_sens is null)"));
-        const QString P1 = fixed(p1, 12, 15), SOMPR = fixed(sompr, 5, 10);
-        m_dm.runsql(S("UPDATE myrelated SET ") + NEW + S("=") + OLD);
-
-        if (alarm > 0)
-            m_dm.runsql(S("UPDATE myrelated SET ") + NEW + S(" = -13 WHERE (cont_sens Is Null)"));
-
-        // A diagnosis already certain in double precision (p = 1) would divide by zero; it is
-        // divided by a tiny remainder instead, which floors its estimate as any other.
-        const QString estimate = S("(") + SOMPR + S("- cont_sens*prev_old+(1-") + P1 + S(")*") + comune +
-                                 S(")/max(1-prev_old,") + QString::number(probabilityCeiling) + S(")");
-        m_dm.runsql(S("update myrelated SET FALSI=") + estimate + S(", P1=") + P1 + S(", sompR=") + SOMPR +
-                    S(" where ((not cont_sens is null) and (") + estimate + S(" >0) )"));
-        m_dm.runsql(S("update myrelated SET FALSI=0.00001, P1=") + P1 + S(", sompR=") + SOMPR +
-                    S(" where ((not cont_sens is null) and (") + estimate + S(" <=0) )"));
-        // Beside a near-certain diagnosis the rounding of SOMPR, divided by a tiny 1 - p, can push
-        // the estimate to 1 or above, which no probability reaches: the absent update would take the
-        // log of a negative number. Such a diagnosis keeps its log-odds (likelihood ratio 1).
-        m_dm.runsql(S("update myrelated SET FALSI=min(cont_sens,") + QString::number(sensitivityCap) +
-                    S(") where ((not cont_sens is null) and FALSI>=1)"));
-
-        if (present) {
-            m_dm.runsql(S("update myrelated SET ") + LPN + S("= LG10(cont_sens/falsi), ") + NEW + S("=") +
-                        OLD + S("+LG10(cont_sens/falsi) where (not cont_sens is null)"));
-            const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + arg);
-            if (n >= mayCauseFromArgument)
-                maycause(nrs, name, mess);
-        } else {
-            // A finding every case of the diagnosis shows (sensitivity 1) would divide by zero;
-            // capped, its absence still lowers the diagnosis by about four decades.
-            const QString capped = S("(1-min(cont_sens,") + QString::number(sensitivityCap) + S("))");
-            m_dm.runsql(S("update myrelated SET ") + LPN + S("= lg10((1-falsi)/") + capped + S("), ") + NEW +
-                        S("=") + OLD + S("-lg10((1-falsi)/") + capped + S(") where (not cont_sens is null)"));
-            const auto override = [&](const char *sens) {
-                m_dm.runsql(S("update myrelated SET ") + LPN + S("= lg10((1-falsi)/(1-") + S(sens) +
-                            S(")), ") + NEW + S("=") + OLD + S("-lg10((1-falsi)/(1-") + S(sens) +
-                            S(")) where ((not cont_sens is null) AND (NRZ=58 OR NRZ=60))"));
-            };
-            if (nrs == 27 && m_repeatTests->smear27)
-                override("0.95");
-            if (nrs == 117 && m_repeatTests->antigen117)
-                override("0.81");
-        }
-
-        m_dm.runsql(S("update myrelated SET PREV_NEW=  PRCNT(") + NEW + S(")"));
-        const double p2 =
-            m_dm.get_sum(S("SELECT Sum(PREV_NEW) AS P2 FROM myrelated where (not cont_sens is null) "));
-        // When the concerned diagnoses held all probability (P1 = 1) the others keep theirs.
-        const float faktor = 1.0 - p1 > 0 ? static_cast<float>((1.0 - p2) / (1.0 - p1)) : 1.0f;
-        const QString FAKTOR = fixed(faktor, 12, 15);
-        // A diagnosis the finding does not concern is rescaled by FAKTOR; where its rescaled
-        // probability would reach 1 the odds turn negative and would floor a near-certain
-        // diagnosis, so it keeps its log-odds (CONDDAO stays NULL, NEW stays OLD).
-        m_dm.runsql(S("update myrelated SET faktor=") + FAKTOR + S(" ,P2=") + fixed(p2, 12, 15) +
-                    S(" ,conddao=CASE WHEN prev_NEW*") + FAKTOR + S(" < 1 THEN ((prev_NEW*") + FAKTOR +
-                    S(")/(1-prev_NEW*") + FAKTOR + S(")) END"));
-        m_dm.runsql(S("update myrelated SET ") + NEW +
-                    S(" =lg10(CONDDAO) where ((cont_sens is null) and (CONDDAO>0))"));
-        m_dm.runsql(S("update myrelated SET ") + NEW +
-                    S(" =lg10(0.0000000000001) where ((cont_sens is null) and (CONDDAO<=0))"));
-        // Each row takes its values from the MYRELATED row of its diagnosis, in one join that
-        // walks MYRELATED and finds PROBABILITA's rows through their NRZ index.
-        m_dm.runsql(S("update Probabilita AS P SET ") + NEW + S("=M.") + NEW + S(", ") + LPN + S("=M.") +
-                    LPN + S(" from myrelated M WHERE P.NRZ=M.NRZ"));
-
-        if (present) {
-            if (!m_dm.TableExists(S("DIAGNOSID")))
-                m_dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
-            // The set starts afresh with the first present argument of the case, also when
-            // absent ones came before it; otherwise it would inherit an earlier case's set.
-            if (m_dm.get_integer(S("select count( * ) from SINTOMIS where presente=-1")) == 1) {
-                m_dm.runsql(S("delete from diagnosid"));
-                m_dm.runsql(
-                    S("insert into diagnosid (nrz) select assocdata.nrz from assocdata inner join diag on "
-                      "assocdata.nrz=diag.nrz where assocdata.nrs=") +
-                    arg);
-            } else {
-                m_dm.runsql(S("Delete FROM DiagnosiD WHERE DiagnosiD.NRZ NOT IN  (SELECT assocdata.nrz from "
-                              "assocdata "
-                              "where assocdata.nrs=") +
-                            arg + S(")"));
-            }
-            m_presentEntered = true;
-        } else {
-            if (nrs == 27)
-                m_repeatTests->smear27 = true;
-            if (nrs == 117)
-                m_repeatTests->antigen117 = true;
-        }
-    });
-}
-
-bool BayesEngine::maycause(int symNr, const QString &symNm, bool mess) {
-    const QString arg = N(symNr);
-    const QString causes = S("select nrs from maycause m where m.nrs in ( select nrs from sintomis s where "
-                             "s.presente=-1 and s.nrs<>") +
-                           arg + S(") and m.nrsmaycause=") + arg;
-    const QString caused =
-        S("select nrsmaycause from maycause m where m.nrsmaycause in ( select nrs from sintomis s "
-          "where s.presente=-1 and s.nrs<>") +
-        arg + S(") and m.nrs=") + arg;
-    for (const QString &candidates : {causes, caused}) {
-        if (m_dm.get_integer(S("select count(*) from (") + candidates + S(")")) == 0)
-            continue;
-        const int related = m_dm.get_integer(candidates + S(" LIMIT 1"));
-        const QString relatedName = m_dm.get_string(S("select sympe from sym where nrs=") + N(related));
-        const int numero = m_dm.get_integer(S("select numero from sintomis where nrs=") + N(related));
-        drop_light(relatedName, numero, symNm, mess);
-        break;
-    }
-    return false;
-}
-
-void BayesEngine::drop_light(const QString &relatedName, int relatedNumero, const QString &newName,
-                             bool mess) {
-    const int n = stepCount();
-    const QString NEW = S("PRO") + N(n + 1), OLD = S("PRO") + N(n), LPN = S("LP") + N(n + 1);
-    const QString LPR = S("LP") + N(relatedNumero + 1);
-    m_dm.runsql(
-        S("UPDATE myrelated AS r  SET   faktor = (Select p.") + LPR +
-        S(" from probabilita p where p.nrz = r.nrz) WHERE EXISTS (Select 1 from probabilita p where p.nrz = "
-          "r.nrz)"));
-    m_dm.runsql(S("update myrelated AS r SET ") + NEW + S("= r.") + OLD + S("+r.") + LPN +
-                S("-r.faktor WHERE (r.") + LPN + S("> r.faktor) and (r.") + LPN + S(">0) and (r.faktor>0) "));
-    m_dm.runsql(S("update myrelated AS r SET ") + NEW + S("= r.") + OLD + S(" WHERE (r.") + LPN +
-                S("<= r.faktor) and (r.") + LPN + S(">0) and (r.faktor>0) "));
-    if (mess)
-        m_dm.messages().ok(relatedName + S(" ") + text(443) + S(" ") + newName + S(" ") + text(444));
-}
-
 bool BayesEngine::removeLastArgument() {
     const int a = stepCount();
     if (a == 0)
         return false;
     const bool held = transaction([&] {
-        m_dm.runsql(S(
+        m_dm.runPrepared(S(
             "DELETE FROM SINTOMIS WHERE rowid = (SELECT rowid FROM SINTOMIS ORDER BY NUMERO DESC LIMIT 1)"));
-        m_dm.runsql(S("UPDATE probabilita SET Pro") + N(a + 1) + S("=0,Lp") + N(a + 1) + S("=0;"));
+        m_dm.runPrepared(S("UPDATE probabilita SET Pro") + N(a + 1) + S("=0,Lp") + N(a + 1) + S("=0;"));
     });
     if (!held)
         return false;
     m_powerStale = true;
     emit caseChanged();
     return true;
-}
-
-Powers BayesEngine::fppcpe(int diagNr, int symNr) {
-    const QString arg = N(symNr);
-    // The numbers read here are held in single precision.
-    const float comune = static_cast<float>(m_dm.get_float(S("select comune from sym where nrs=") + arg));
-    if (m_dm.TableExists(S("MYSELECTED2")))
-        m_dm.runsql(S("delete from myselected2"));
-    else
-        m_dm.runsql(
-            S("CREATE TABLE MYSELECTED2 ( NRS  INTEGER, NRZ INTEGER, ZIEKE VARCHAR(50), cont_sens  FLOAT, "
-              "PREV DOUBLE PRECISION,  PREV_cont_sens DOUBLE PRECISION)"));
-    const QString C = S("PRO") + N(stepCount() + 1);
-    m_dm.runsql(S("INSERT INTO MYSELECTED2 SELECT assocdata.nrs,assocdata.NRZ, diag.zieke, "
-                  "assocdata.cont_sens, prcnt(") +
-                C + S(") as PREV,  prcnt(") + C +
-                S(") * cont_sens as prev_cont_sens FROM (assocdata INNER JOIN diag ON assocdata.NRZ = "
-                  "diag.nrz) INNER "
-                  "JOIN Probabilita ON diag.nrz = Probabilita.NRZ WHERE (((assocdata.NRS)=") +
-                arg + S("))"));
-    const float p1 = static_cast<float>(m_dm.get_sum(S("SELECT sum(prev) AS p1 FROM myselected2")));
-    const float sompr =
-        static_cast<float>(m_dm.get_sum(S("SELECT sum(prev_cont_sens) AS sompr FROM myselected2")));
-    const float prev =
-        static_cast<float>(m_dm.get_float(S("SELECT prev as p FROM myselected2 where nrz=") + N(diagNr)));
-    const float s = static_cast<float>(
-        m_dm.get_float(S("SELECT cont_sens as s FROM myselected2 where nrz=") + N(diagNr)));
-
-    // As in the update: a certain diagnosis and a sensitivity of 1 are kept off the poles.
-    const double rest = std::max(1.0 - double(prev), 1e-7);
-    float l = static_cast<float>((double(sompr) - double(prev) * s + (1.0 - double(p1)) * comune) / rest);
-    if (l == 0.0f)
-        l = 1e-9f;
-    Powers powers;
-    powers.prev = prev;
-    powers.pw_plus = double(s) / l;
-    powers.pw_min = (1.0 - double(l)) / std::max(1.0 - double(s), 1.0 - sensitivityCap);
-    return powers;
-}
-
-bool BayesEngine::powertable_show(const std::function<void(int)> &progress) {
-    bool any = false;
-    const bool held = transaction([&] {
-        m_dm.drop_table(S("powertable"));
-        if (m_dm.TableExists(S("powertable")))
-            m_dm.runsql(S("delete from powertable"));
-        else
-            m_dm.runsql(
-                S("CREATE TABLE POWERTABLE ( ZIEKE VARCHAR(50), Espr1 DOUBLE PRECISION, cutoff DOUBLE "
-                  "PRECISION, NRS INTEGER, SYMPE VARCHAR(50), NRZ INTEGER, PC INTEGER, PE INTEGER, pwtext "
-                  "VARCHAR(50), Prev INTEGER, PCE_REF VARCHAR(2), Maxpcpe DOUBLE PRECISION)"));
-        const QString C = S("Pro") + N(stepCount() + 1);
-        std::vector<std::pair<int, double>> candidates;
-        m_dm.forEachRow(
-            S("SELECT PROBABILITA.NRZ, 100*(PRCNT(PROBABILITA.") + C +
-                S(")) AS Espr1,DIAG.ZIEKE  FROM PROBABILITA INNER JOIN DIAG ON PROBABILITA.NRZ = DIAG.NRZ "
-                  "WHERE ((PROBABILITA.") +
-                C + S(")>=-2)  ORDER BY PROBABILITA.") + C + S(" DESC;"),
-            [&](const kb::Statement &row) {
-                candidates.emplace_back(row.columnInt(0), row.columnDouble(1));
-            });
-        for (const auto &[nrz, espr1] : candidates) {
-            const QString E = fixed(espr1 / 100.0, 3, 6);
-            m_dm.runsql(
-                S("insert into POWERTABLE (ZIEKE    ,ESPR1    ,CUTOFF   ,NRS, SYMPE    ,NRZ      ,PC       "
-                  ",PE "
-                  "      ,PWTEXT   ,PREV  ,MAXPCPE   ) SELECT  DIAG.ZIEKE, ") +
-                E +
-                S(" as Espr1,  DIAG.cutoff, SYM.NRS, SYM.SYMPE ,assocdata.nrz, 0.0 as PC, 0.0 as PE, "
-                  "SYM.SYMpe as "
-                  "pwtext , assocdata.cont_sens as prev, 0.0 as MAXPCPE  FROM (ASSOCDATA INNER JOIN DIAG ON "
-                  "ASSOCDATA.NRZ = DIAG.NRZ) INNER JOIN SYM ON ASSOCDATA.NRS = SYM.NRS  WHERE "
-                  "(((ASSOCDATA.NRZ) "
-                  "= ") +
-                N(nrz) + S(")And SYM.ttype>1 and ((") + E + S(">= DIAG.cutoff) or ") + E + S(">=0.01 )) "));
-        }
-        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  NRS IN (select NRS from SINTOMIS)"));
-        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSimplies from implies where "
-                      "implies.nrs in (select nrs from SINTOMIS))"));
-        m_dm.runsql(
-            S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSexclude from excludes where "
-              "excludes.nrs in (select nrs from SINTOMIS))"));
-        m_dm.runsql(
-            S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS IN (select NRSmaycause from maycause where "
-              "maycause.nrs in (select nrs from SINTOMIS))"));
-        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  POWERTABLE.NRS=542"));
-
-        // Only the rows of the seven most probable diagnoses are evaluated, in stored order.
-        struct Row {
-            long long rowid;
-            int nrz;
-            int nrs;
-        };
-        std::vector<Row> rows;
-        m_dm.forEachRow(S("select rowid, NRZ, NRS from POWERTABLE order by rowid"),
-                        [&](const kb::Statement &r) {
-                            rows.push_back({r.columnInt64(0), r.columnInt(1), r.columnInt(2)});
-                        });
-        std::vector<int> seen;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (std::find(seen.begin(), seen.end(), rows[i].nrz) == seen.end()) {
-                if (seen.size() == 7)
-                    break;
-                seen.push_back(rows[i].nrz);
-            }
-            const StoredPowers p = storedPowers(fppcpe(rows[i].nrz, rows[i].nrs));
-            m_dm.runsql(S("update POWERTABLE set PC=") + N(p.pc) + S(", PE=") + N(p.pe) + S(", Prev=") +
-                        N(p.prev) + S(", PCE_REF='") + p.pceRef + S("' where rowid=") + N(rows[i].rowid));
-            if (progress)
-                progress(static_cast<int>((i + 1) * 100 / rows.size()));
-        }
-        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  (POWERTABLE.PC < ") + N(m_settings.power_lim) +
-                    S(" and POWERTABLE.PE<") + N(m_settings.power_lim) + S(")"));
-        m_dm.runsql(S("DELETE FROM POWERTABLE WHERE  (POWERTABLE.PC=0 and POWERTABLE.PE=0)"));
-        m_dm.runsql(S("UPDATE POWERTABLE SET maxpcpe = POWERTABLE.pe WHERE POWERTABLE.pc-POWERTABLE.pe<0;"));
-        m_dm.runsql(S("UPDATE POWERTABLE SET maxpcpe = POWERTABLE.pc WHERE POWERTABLE.pc-POWERTABLE.pe>0;"));
-        any = m_dm.get_integer(S("select count( * ) from powertable")) > 0;
-    });
-    if (!held)
-        return false;
-    m_powerStale = false;
-    if (!any)
-        m_dm.messages().ok(S("No more remaining powers"));
-    return any;
 }
 
 std::vector<DiagnosisRow> BayesEngine::readDiagnoses(const QString &sql) {

@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace zembro::engine {
@@ -142,8 +145,26 @@ private:
     void updateStep(int nrs, bool present, bool mess);
     std::vector<DiagnosisRow> readDiagnoses(const QString &sql);
     // NRS_NM of the first row of a relation query over SINTOMIS, if any.
-    std::optional<QString> firstEnteredName(const QString &sql);
+    std::optional<QString> firstEnteredName(const QString &sql, int symNr);
     QString text(int number);
+
+    struct StepRow;
+    bool lg10Rows(std::vector<StepRow> &rows,
+                  const std::function<std::optional<std::optional<double>>(const StepRow &)> &argument,
+                  const std::function<void(StepRow &, std::optional<double>)> &apply,
+                  const QString &statement);
+    std::vector<StepRow> *m_step = nullptr;
+
+    struct ArgumentLinks;
+    // The links (NRZ, sensitivity) of the arguments the power tables of this case have weighed,
+    // in ASSOCDATA's (NRS, NRZ) order; a new case reads them again.
+    std::unordered_map<int, std::vector<std::pair<long long, std::optional<double>>>> m_links;
+    // The links of the arguments to the diagnoses of the case, with the probabilities of column
+    // PRO<column>, read in one statement.
+    std::map<int, ArgumentLinks> readLinks(const std::set<int> &arguments, int column);
+    static Powers powersOf(const ArgumentLinks &argument, int diagNr);
+    // A number as the database reads the text when it stands as a literal in a statement.
+    double sqlReal(const QString &text);
 
     // Keeps the engine's own flags as they were when the work fails and rolls back.
     bool transaction(const std::function<void()> &work);

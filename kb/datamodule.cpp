@@ -16,11 +16,17 @@ const char *const noConnection = "no knowledge base is connected";
 
 DataModule::DataModule(UserMessages &messages) : m_messages(messages) {}
 
+DataModule::~DataModule() {
+    m_prepared.clear();
+}
+
 void DataModule::attach(Connection connection) {
+    m_prepared.clear();
     m_connection.emplace(std::move(connection));
 }
 
 void DataModule::detach() {
+    m_prepared.clear();
     m_connection.reset();
 }
 
@@ -126,6 +132,44 @@ bool DataModule::runsql(const QString &sql, int times, const std::function<void(
         statementFailed(sql, e.what());
         return false;
     }
+}
+
+bool DataModule::runPrepared(const QString &sql, const std::function<void(Statement &)> &bind,
+                             const std::function<void(const Statement &)> &row) {
+    if (m_doomed)
+        return false;
+    if (!m_connection) {
+        statementFailed(sql, noConnection);
+        return false;
+    }
+    Statement *statement = nullptr;
+    try {
+        std::unique_ptr<Statement> &slot = m_prepared[sql];
+        if (!slot)
+            slot = std::make_unique<Statement>(*m_connection, sql.toUtf8().toStdString());
+        statement = slot.get();
+        statement->reset();
+        if (bind)
+            bind(*statement);
+        while (statement->step())
+            if (row)
+                row(*statement);
+        // Reset at once: a statement left open would hold its read of the file.
+        statement->reset();
+        return true;
+    } catch (const Error &e) {
+        if (statement)
+            statement->reset();
+        else
+            m_prepared.erase(sql);
+        statementFailed(sql, e.what());
+        return false;
+    }
+}
+
+void DataModule::reportFailed(const QString &sql, const QString &message) {
+    if (!m_doomed)
+        statementFailed(sql, message.toUtf8().constData());
 }
 
 bool DataModule::TableExists(const QString &name) {

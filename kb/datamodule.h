@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace zembro::kb {
@@ -17,6 +19,7 @@ class Statement;
 class DataModule {
 public:
     explicit DataModule(UserMessages &messages);
+    ~DataModule();
 
     void attach(Connection connection);
     void detach();
@@ -48,6 +51,16 @@ public:
     // As lang_string, falling back to the default text when the stored text is empty.
     QString lang_string2(int number, const QString &defaultText);
 
+    // Runs a statement prepared once for the connection: bind sets its parameters, row gets each
+    // row. Text never enters it, and no statement is prepared again while the schema stands.
+    // Errors are reported like runsql's; false after one.
+    bool runPrepared(const QString &sql, const std::function<void(Statement &)> &bind = {},
+                     const std::function<void(const Statement &)> &row = {});
+
+    // Reports a statement as failed with the database's message, as running it would have: for
+    // code that computes what a statement would, where the statement would have failed.
+    void reportFailed(const QString &sql, const QString &message);
+
     // Runs the rows of a query; the callback gets each row. Errors are reported like runsql's.
     bool forEachRow(const QString &sql, const std::function<void(const Statement &)> &row,
                     const char *operation = " query, with message : ");
@@ -73,6 +86,8 @@ private:
 
     UserMessages &m_messages;
     std::optional<Connection> m_connection;
+    // Prepared statements by their text; they belong to the connection and go before it does.
+    std::map<QString, std::unique_ptr<Statement>> m_prepared;
     int m_failures = 0;
     int m_depth = 0;
     bool m_doomed = false;

@@ -32,14 +32,11 @@ void lgodd(sqlite3_context *ctx, int, sqlite3_value **argv) {
     sqlite3_result_double(ctx, std::log10(p / (1.0 - p)));
 }
 
-void prcnt(sqlite3_context *ctx, int, sqlite3_value **argv) {
+void prcntFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     double x = 0;
     if (!numericArg(ctx, argv[0], x))
         return;
-    // Written so that neither branch overflows for large |x|.
-    const double result =
-        x >= 0 ? 1.0 / (1.0 + std::pow(10.0, -x)) : std::pow(10.0, x) / (1.0 + std::pow(10.0, x));
-    sqlite3_result_double(ctx, result);
+    sqlite3_result_double(ctx, prcnt(x));
 }
 
 void lg10(sqlite3_context *ctx, int, sqlite3_value **argv) {
@@ -84,9 +81,14 @@ void add(sqlite3 *db, const char *name, void (*fn)(sqlite3_context *, int, sqlit
 
 } // namespace
 
+double prcnt(double x) {
+    // Written so that neither branch overflows for large |x|.
+    return x >= 0 ? 1.0 / (1.0 + std::pow(10.0, -x)) : std::pow(10.0, x) / (1.0 + std::pow(10.0, x));
+}
+
 void registerSqlFunctions(sqlite3 *db) {
     add(db, "LGODD", lgodd);
-    add(db, "PRCNT", prcnt);
+    add(db, "PRCNT", prcntFunction);
     add(db, "LG10", lg10);
     add(db, "UPPER", changeCase<true>);
     add(db, "LOWER", changeCase<false>);

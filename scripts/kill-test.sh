@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kills zembro-cli with SIGKILL at random moments, COUNT times (default 200), while it runs a
-# case, a random consultation that it saves, or a saved consultation that it replays, in turn.
+# case, a case with a power table, a random consultation that it saves, or a saved consultation
+# that it replays, in turn.
 # After every kill the knowledge base must pass PRAGMA integrity_check, the next case on it must
 # give exactly the numbers of a fresh copy, and every saved consultation (DIAG*.xml) must load
 # whole: a kill leaves the old file or the new one, never part of one.
@@ -22,6 +23,13 @@ cp "$bin/ZEMBRO_VII.IB" "$work/fresh.IB"
 cp "$bin/ZEMBRO_VII.IB" "$work/victim.IB"
 cp "$bin/ZEMBRO_VII.IB" "$work/check.IB"
 expected="$("$bin/zembro-cli" --kb "$work/fresh.IB" case --json "${items[@]}")"
+expected_power="$("$bin/zembro-cli" --kb "$work/fresh.IB" powertable --json "${items[@]}")"
+# The power table is built at the end of its run: its kills land anywhere within 1.25 times what a
+# warm run takes here (machines differ), so some land inside the build and some after the run.
+cp "$bin/ZEMBRO_VII.IB" "$work/timing.IB"
+started=$(date +%s%N)
+for _ in 1 2; do "$bin/zembro-cli" --kb "$work/timing.IB" powertable --json "${items[@]}" > /dev/null; done
+power_ms=$((($(date +%s%N) - started) / 2000000))
 mkdir "$work/saves"
 "$bin/zembro-cli" --kb "$work/fresh.IB" consult --random --save-dir "$work/saves" save > /dev/null
 saved="$(ls "$work"/saves/DIAG*.xml | head -n 1)"
@@ -29,10 +37,13 @@ touch "$work/checked"
 
 killed=0
 for ((i = 1; i <= count; i++)); do
-    case $((i % 3)) in
+    case $((i % 4)) in
     0)  run=("$bin/zembro-cli" --kb "$work/victim.IB" case --json "${items[@]}")
         # 0 to 35 ms: a case takes about 25, so kills land before, during and after its statements.
         pause="0.0$(printf '%02d' $((RANDOM % 36)))" ;;
+    3)  run=("$bin/zembro-cli" --kb "$work/victim.IB" powertable --json "${items[@]}")
+        ms=$((RANDOM % (power_ms * 5 / 4 + 1)))
+        pause="$((ms / 1000)).$(printf '%03d' $((ms % 1000)))" ;;
     1)  run=("$bin/zembro-cli" --kb "$work/victim.IB" consult --random --save-dir "$work/saves" save)
         pause="0.$(printf '%03d' $((RANDOM % 150)))" ;;
     2)  run=("$bin/zembro-cli" --kb "$work/victim.IB" consult --load "$saved")
@@ -54,6 +65,14 @@ for ((i = 1; i <= count; i++)); do
         echo "kill $i (${run[*]:3}): the next case differs from a fresh copy" >&2
         diff <(echo "$expected") <(echo "$got") >&2 || true
         exit 1
+    fi
+    if ((i % 4 == 3)); then
+        got="$("$bin/zembro-cli" --kb "$work/victim.IB" powertable --json "${items[@]}")"
+        if [[ "$got" != "$expected_power" ]]; then
+            echo "kill $i (${run[*]:3}): the next power table differs from a fresh copy's" >&2
+            diff <(echo "$expected_power") <(echo "$got") >&2 || true
+            exit 1
+        fi
     fi
     while IFS= read -r -d '' file; do
         if ! "$bin/zembro-cli" --kb "$work/check.IB" consult --load "$file" > /dev/null 2>&1; then

@@ -233,8 +233,8 @@ TEST_P(Golden, CaseGivesTheRecordedNumbersBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(loadCases()),
-                         [](const testing::TestParamInfo<GoldenCase> &info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<GoldenCase> &param) {
+                             std::string name = param.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

@@ -3,12 +3,14 @@
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
+#include "kb/statement.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace zembro;
 using engine::BayesEngine;
@@ -87,8 +89,9 @@ TEST_F(EngineTest, PresentArgumentWorkedExample) {
     EXPECT_NEAR(logodds(2), -1.0000, 1e-4);
     EXPECT_NEAR(logodds(3), -0.6532, 1e-4);
     EXPECT_NEAR(probability(1) + probability(2) + probability(3), 1.0, 1e-4);
-    EXPECT_NEAR(dm.get_float("select falsi from myrelated where nrz=1"), 0.1, 1e-9);
-    EXPECT_NEAR(dm.get_float("select faktor from myrelated where nrz=2"), 0.3636, 1e-4);
+    // FALSI = 0.8 / 10^LP2; the unconcerned diagnosis 2 (prior 0.25) was rescaled by FAKTOR.
+    EXPECT_NEAR(0.8 / std::pow(10.0, dm.get_float("select LP2 from probabilita where nrz=1")), 0.1, 1e-9);
+    EXPECT_NEAR(probability(2) / 0.25, 0.3636, 1e-4);
     EXPECT_TRUE(messages.entries().empty()) << okTexts().join('\n').toStdString();
 }
 
@@ -203,43 +206,43 @@ TEST_F(EngineTest, DiagnosidFollowsThePresentArguments) {
     EXPECT_EQ(engine.diagnosid(), (std::vector<int>{2}));
 }
 
+// The second entry of the smear, after its removal, meets the same case, so the same
+// false-positive estimate: only the sensitivity of diagnoses 58 and 60 changes, to 0.95.
 TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval) {
     settings.p_str = "P_ASIA";
     engine.startCase();
     engine.add_argument_in_SINTOMIS_and_prob(27, false);
-    const double first = dm.get_float("select LP2 from probabilita where nrz=58");
-    const double falsi = dm.get_float("select falsi from myrelated where nrz=58");
-    EXPECT_NEAR(first, std::log10((1 - falsi) / (1 - 0.9)), 1e-9);
+    const auto lp2 = [&](int nrz) {
+        return dm.get_float(QStringLiteral("select LP2 from probabilita where nrz=%1").arg(nrz));
+    };
+    // LP2 = log10((1 - falsi) / (1 - sensitivity)) with the sensitivities 0.9, 0.85 and 0.9.
+    const double first58 = lp2(58), first60 = lp2(60), first1 = lp2(1);
     EXPECT_TRUE(engine.repeatTests().smear27);
     engine.removeLastArgument();
     engine.add_argument_in_SINTOMIS_and_prob(27, false);
-    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=58"),
-                std::log10((1 - falsi) / (1 - 0.95)), 1e-9);
-    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=60"),
-                std::log10((1 - dm.get_float("select falsi from myrelated where nrz=60")) / (1 - 0.95)),
-                1e-9);
+    EXPECT_NEAR(lp2(58), first58 + std::log10(0.1 / 0.05), 1e-9);
+    EXPECT_NEAR(lp2(60), first60 + std::log10(0.15 / 0.05), 1e-9);
     // Other diagnoses keep their own sensitivity.
-    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"),
-                std::log10((1 - dm.get_float("select falsi from myrelated where nrz=1")) / (1 - 0.9)), 1e-9);
+    EXPECT_NEAR(lp2(1), first1, 1e-12);
 }
 
 TEST_F(EngineTest, MayCauseKeepsOnlyTheStrongerRatio) {
-    // Three arguments entered; the first (NUMERO 1) wrote LP2, the step under way writes PRO4/LP4.
-    dm.runsql("insert into sintomis values (1, 15, -1, 0, 'Vomiting'), (2, 12, 0, 0, 'Cough'),"
-              " (3, 16, -1, 0, 'Dehydration')");
-    dm.runsql("update probabilita set LP2 = case nrz when 1 then 1.0 when 2 then 1.5 else 1.0 end");
-    dm.runsql("create table myrelated (NRZ integer, PRO3 double precision, LP4 double precision,"
-              " PRO4 double precision, FAKTOR double precision)");
-    dm.runsql("insert into myrelated values (1, 0, 1.5, 1.5, 0), (2, 0, 1.0, 1.0, 0), (3, 0, -0.3, -0.3, 0)");
-    engine.drop_light("Vomiting", 1, "Dehydration", true);
-    const struct {
-        int nrz;
-        double expected;
-    } cases[] = {{1, 0.5}, {2, 0.0}, {3, -0.3}};
-    for (const auto &c : cases)
-        EXPECT_NEAR(dm.get_float(QStringLiteral("select PRO4 from myrelated where nrz=%1").arg(c.nrz)),
-                    c.expected, 1e-12)
-            << c.nrz;
+    // Vomiting (15) may cause Dehydration (16), which concerns diagnoses 1 and 3. The first
+    // argument wrote LP2; rigged, it speaks weakly for diagnosis 1 and strongly for 3.
+    engine.add_argument_in_SINTOMIS_and_prob(15, true);
+    engine.add_argument_in_SINTOMIS_and_prob(12, false);
+    dm.runsql("update probabilita set LP2 = case nrz when 1 then 0.001 when 3 then 10 else LP2 end");
+    messages.clear();
+    engine.add_argument_in_SINTOMIS_and_prob(16, true);
+    const auto value = [&](const char *column, int nrz) {
+        return dm.get_float(QStringLiteral("select %1 from probabilita where nrz=%2").arg(column).arg(nrz));
+    };
+    // Diagnosis 1: both ratios positive and the new one stronger: only its excess counts.
+    ASSERT_GT(value("LP4", 1), 0.001);
+    EXPECT_EQ(value("PRO4", 1), value("PRO3", 1) + value("LP4", 1) - 0.001);
+    // Diagnosis 3: a positive new ratio below the related one adds nothing; a negative one counts.
+    const double lp4 = value("LP4", 3);
+    EXPECT_EQ(value("PRO4", 3), lp4 > 0 ? value("PRO3", 3) : value("PRO3", 3) + lp4);
     EXPECT_EQ(okTexts(), QStringList{"Vomiting may cause Dehydration : corrected."});
 }
 
@@ -255,8 +258,8 @@ TEST_F(EngineTest, MayCauseRunsFromTheThirdArgumentOn) {
     // Diagnosis 1: both ratios positive, so only the excess of the new one counts.
     const double lp2 = dm.get_float("select LP2 from probabilita where nrz=1");
     const double lp4 = dm.get_float("select LP4 from probabilita where nrz=1");
-    const double pro3 = dm.get_float("select PRO3 from myrelated where nrz=1");
-    const double pro4 = dm.get_float("select PRO4 from myrelated where nrz=1");
+    const double pro3 = dm.get_float("select PRO3 from probabilita where nrz=1");
+    const double pro4 = dm.get_float("select PRO4 from probabilita where nrz=1");
     EXPECT_NEAR(pro4, lp4 > lp2 ? pro3 + lp4 - lp2 : pro3, 1e-9);
 }
 
@@ -424,6 +427,57 @@ TEST_F(EngineTest, AFailingStatementRollsTheWholeStepBackAndSaysSo) {
     EXPECT_EQ(engine.stepCount(), 1);           // the SINTOMIS row went with the rollback
     EXPECT_FALSE(engine.repeatTests().smear27); // and so did the flag
     EXPECT_EQ(logodds(1), before);
+}
+
+// The work of a step and the power table live with the connection: a case changes the file's
+// schema only by the tables made when missing, so the file is not rewritten and no prepared
+// statement of the connection expires.
+TEST_F(EngineTest, ACaseLeavesTheFilesTablesAsTheyWere) {
+    const auto schema = [&] {
+        std::map<QString, QString> objects;
+        dm.forEachRow("select type || ' ' || name, ifnull(sql, '') from main.sqlite_master",
+                      [&](const kb::Statement &r) {
+                          objects[QString::fromStdString(r.columnText(0))] =
+                              QString::fromStdString(r.columnText(1));
+                      });
+        return objects;
+    };
+    const std::map<QString, QString> before = schema();
+    for (const auto &[nrs, present] : {std::pair{10, true}, std::pair{12, false}, std::pair{15, true}})
+        ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, present), EntryResult::Entered);
+    ASSERT_TRUE(engine.powertable_show());
+    engine.fppcpe(1, 16);
+    ASSERT_TRUE(engine.removeLastArgument());
+    ASSERT_TRUE(engine.powertable_show());
+    EXPECT_FALSE(engine.powerTableRows().empty());
+    const std::map<QString, QString> after = schema();
+    for (const auto &[object, sql] : before) {
+        ASSERT_TRUE(after.count(object)) << object.toStdString() << " is gone";
+        EXPECT_EQ(after.at(object), sql) << object.toStdString();
+    }
+    const QStringList mayBeAdded{"table DIAGNOSID", "table SINTOMIS2", "table MYSELECTED2", "table BMP_REF"};
+    for (const auto &[object, sql] : after) {
+        if (!before.count(object)) {
+            EXPECT_TRUE(mayBeAdded.contains(object, Qt::CaseInsensitive))
+                << object.toStdString() << " was added";
+        }
+    }
+    EXPECT_TRUE(messages.databaseErrors().isEmpty());
+}
+
+// A sensitivity of 0 makes the ratio's logarithm fail; the step fails as its statement did,
+// with the statement's own text, and leaves the case as it was.
+TEST_F(EngineTest, ALogarithmOfZeroFailsTheStepAsItsStatementDid) {
+    dm.runsql("update assocdata set cont_sens = 0 where nrz = 1 and nrs = 10");
+    messages.clear();
+    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Failed);
+    EXPECT_EQ(messages.databaseErrors(),
+              QStringList{"kb::Error error runsql:update myrelated SET LP2= LG10(cont_sens/falsi), "
+                          "PRO2=PRO1+LG10(cont_sens/falsi) where (not cont_sens is null),\n\rwith message : "
+                          "\n\rLG10: argument must be greater than 0"});
+    EXPECT_EQ(engine.stepCount(), 0);
+    EXPECT_EQ(dm.get_integer("select count(*) from probabilita where PRO2 is not null or LP2 is not null"),
+              0);
 }
 
 TEST_F(EngineTest, RepeatTestFlagsCanLiveOutsideTheEngine) {

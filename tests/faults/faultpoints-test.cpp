@@ -105,7 +105,6 @@ struct Operation {
 const Operation operations[] = {
     {"setup", {setup("FR", "P_ASIA")}},
     {"case", {startCase(), enter(2, true), enter(1, true), enter(14, false), enter(5, true), removeLast()}},
-    {"powertable", {powerTable()}},
     {"case_in_long_session",
      {startCase(), enter(2, true), enter(1, true), enter(14, false), enter(5, true), removeLast()},
      true},
@@ -455,6 +454,20 @@ std::string pointName(const testing::TestParamInfo<FaultPoints::ParamType> &info
     return std::string(std::get<0>(info.param)->name) +
            (action == FaultVfs::Action::Fail ? "_Fail" : "_Stop") +
            (call == FaultVfs::Call::Write ? "Write" : "Sync");
+}
+
+// The power table lives in the connection's temporary schema: building one after a case writes
+// nothing to the file and syncs nothing, so no fault of the file can cut a build off.
+TEST(PowerTable, BuildWritesNothingToTheFile) {
+    Bases bases;
+    bases.fresh(false);
+    FaultVfs::reset();
+    const RunResult r = run(bases.path(), {startCase(), enter(2, true), enter(1, true), powerTable()});
+    ASSERT_EQ(r.held, 4u);
+    ASSERT_GE(r.marks.size(), 5u);
+    EXPECT_GT(r.marks[3].writes, r.marks[0].writes); // the case itself wrote
+    EXPECT_EQ(r.marks[4].writes, r.marks[3].writes);
+    EXPECT_EQ(r.marks[4].syncs, r.marks[3].syncs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
