@@ -39,6 +39,11 @@ struct GoldenCase {
     QStringList items;
 };
 
+// How a case shows in the test list: its command, base and items.
+void PrintTo(const GoldenCase &c, std::ostream *os) {
+    *os << c.command << " on " << c.base << ": " << c.items.join(QLatin1Char(' ')).toStdString();
+}
+
 std::vector<GoldenCase> loadCases() {
     std::vector<GoldenCase> cases;
     QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/golden/cases.tsv"));
