@@ -117,11 +117,13 @@ TEST(ShippedSynonyms, AccentsAreOptionalWhenTyping) {
         const bool found = std::any_of(rows.begin(), rows.end(),
                                        [&](const bayes::ArgumentRow &row) { return row.nrs == word.nrs; });
         EXPECT_TRUE(found) << word.synonymTable << " " << word.letters << " does not find " << word.nrs;
-        if (word.firstName)
+        if (word.firstName) {
             EXPECT_EQ(rows.front().name, QString::fromUtf8(word.firstName)) << word.letters;
-        else
-            EXPECT_TRUE(kb::foldForSearch(rows.front().name).startsWith(kb::foldForSearch(QString::fromUtf8(word.letters))))
+        } else {
+            EXPECT_TRUE(kb::foldForSearch(rows.front().name)
+                            .startsWith(kb::foldForSearch(QString::fromUtf8(word.letters))))
                 << rows.front().name.toStdString();
+        }
     }
 }
 

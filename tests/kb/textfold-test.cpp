@@ -21,8 +21,9 @@ TEST_P(FindInName, MarksTheLettersOfTheName) {
     const Typed &t = GetParam();
     const zembro::kb::NameMatch got = findInName(QString::fromUtf8(t.name), QString::fromUtf8(t.typed));
     EXPECT_EQ(got.start, t.start) << t.name << " / " << t.typed;
-    if (t.start >= 0)
+    if (t.start >= 0) {
         EXPECT_EQ(got.length, t.length) << t.name << " / " << t.typed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
