@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <cstdio>
 
@@ -71,6 +73,8 @@ TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst) {
     shell::readLimits(dm, settings);
 
     int first = 0, topThree = 0;
+    // Per region: vignettes, first, among the first three.
+    std::map<QString, std::array<int, 3>> byRegion;
     QString region;
     for (const Vignette &v : vignettes) {
         const int r = shell::regionIndex(v.region);
@@ -96,6 +100,10 @@ TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst) {
         EXPECT_GT(rank, 0) << v.id.toStdString() << ": diagnosis " << v.expected << " not in the region";
         first += rank == 1;
         topThree += rank >= 1 && rank <= 3;
+        std::array<int, 3> &counts = byRegion[v.region];
+        ++counts[0];
+        counts[1] += rank == 1;
+        counts[2] += rank >= 1 && rank <= 3;
         std::printf("%-28s rank %2d  (first: %s %.1f %%)\n", qPrintable(v.id), rank,
                     ranked.empty() ? "-" : qPrintable(ranked.front().name),
                     ranked.empty() ? 0.0 : ranked.front().percent);
@@ -106,6 +114,14 @@ TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst) {
     // Just below the figures the teaching base reaches, so that a regression fails.
     EXPECT_GE(first / n, 0.975);
     EXPECT_GE(topThree / n, 0.98);
+    // No region may fall behind: a setting whose diagnoses rank badly fails on its own.
+    for (const auto &[name, counts] : byRegion) {
+        const double m = counts[0];
+        std::printf("%-10s %3d vignettes, first %3d (%.0f %%), among the first three %3d (%.0f %%)\n",
+                    qPrintable(name), counts[0], counts[1], 100 * counts[1] / m, counts[2], 100 * counts[2] / m);
+        EXPECT_GE(counts[1] / m, 0.85) << name.toStdString();
+        EXPECT_GE(counts[2] / m, 0.95) << name.toStdString();
+    }
     EXPECT_TRUE(messages.databaseErrors().isEmpty());
 }
 
