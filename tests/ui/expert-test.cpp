@@ -14,6 +14,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +33,32 @@ namespace {
 int chosen(const QTableView *view) {
     const QModelIndex current = view->currentIndex();
     return current.isValid() && view->selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+// The rows of the vignettes named, each as ID, present and absent arguments and the expected
+// diagnosis.
+struct Vignette {
+    QString id;
+    QList<int> present, absent;
+    int expected = 0;
+};
+std::vector<Vignette> vignettes(const QStringList &ids) {
+    std::vector<Vignette> out;
+    QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/vignettes/vignettes.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    const auto numbers = [](const QString &cell) {
+        QList<int> n;
+        for (const QString &w : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            n << w.toInt();
+        return n;
+    };
+    while (!file.atEnd()) {
+        const QStringList c = QString::fromUtf8(file.readLine()).split(QLatin1Char('\t'));
+        if (c.size() >= 5 && ids.contains(c[0]))
+            out.push_back({c[0], numbers(c[2]), numbers(c[3]), c[4].toInt()});
+    }
+    return out;
 }
 
 } // namespace
@@ -67,6 +95,59 @@ private slots:
         QVERIFY(opened);
         QVERIFY(menu.isVisible());
         QCOMPARE(m_messages->texts().last(), m_dm->lang_string(543));
+    }
+
+    // A case of each organ system, entered in the window as a student would: the textbook
+    // diagnosis leads the diagnosis list. With ZEMBRO_SCREENS set each window is saved there.
+    void aCaseOfEachOrganSystemLeadsWithItsDiagnosis() {
+        const QStringList ids{"mitral-stenosis-africa-woman",
+                              "bronchiectasis-africa-woman",
+                              "haemorrhagic-stroke-africa",
+                              "psgn-africa-child",
+                              "t2dm-new-africa-woman",
+                              "varices-africa-schisto",
+                              "scabies-africa-child",
+                              "gonococcal-urethritis-africa",
+                              "osteomyelitis-africa-child",
+                              "organophosphate-africa",
+                              "snakebite-cytotoxic-africa-child",
+                              "plague-africa"};
+        const std::vector<Vignette> cases = vignettes(ids);
+        QCOMPARE(static_cast<int>(cases.size()), ids.size());
+        for (const Vignette &v : cases) {
+            ExpertWindow window(*m_context, nullptr);
+            window.show();
+            window.findChild<QWidget *>("RadioButton6")->setProperty("checked", true);
+            auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
+            const auto enter = [&](int nrs, bool plus) {
+                const QString name =
+                    m_dm->get_string(QStringLiteral("select sympe from sym where nrs=%1").arg(nrs));
+                for (int r = 0; r < arguments->model()->rowCount(); ++r)
+                    if (arguments->model()->index(r, 0).data().toString() == name) {
+                        arguments->setCurrentIndex(arguments->model()->index(r, 0));
+                        window.TriangleClick(plus);
+                        return true;
+                    }
+                return false;
+            };
+            for (int nrs : v.present)
+                QVERIFY2(enter(nrs, true), qPrintable(v.id));
+            for (int nrs : v.absent)
+                QVERIFY2(enter(nrs, false), qPrintable(v.id));
+            QCOMPARE(window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount(),
+                     v.present.size() + v.absent.size());
+            const QString leading =
+                window.findChild<QTableView *>("TMSFMXGrid3")->model()->index(0, 1).data().toString();
+            QVERIFY2(leading.startsWith(m_dm->get_string(
+                         QStringLiteral("select zieke from diag where nrz=%1").arg(v.expected))),
+                     qPrintable(v.id + QStringLiteral(": ") + leading));
+            const QString folder = qEnvironmentVariable("ZEMBRO_SCREENS");
+            if (!folder.isEmpty()) {
+                QDir().mkpath(folder);
+                window.grab().save(QDir(folder).filePath(v.id + QStringLiteral(".png")));
+            }
+        }
+        QVERIFY(m_messages->databaseErrors().isEmpty());
     }
 
     void wholeCase() {
