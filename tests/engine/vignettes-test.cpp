@@ -118,7 +118,8 @@ TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst) {
     for (const auto &[name, counts] : byRegion) {
         const double m = counts[0];
         std::printf("%-10s %3d vignettes, first %3d (%.0f %%), among the first three %3d (%.0f %%)\n",
-                    qPrintable(name), counts[0], counts[1], 100 * counts[1] / m, counts[2], 100 * counts[2] / m);
+                    qPrintable(name), counts[0], counts[1], 100 * counts[1] / m, counts[2],
+                    100 * counts[2] / m);
         EXPECT_GE(counts[1] / m, 0.85) << name.toStdString();
         EXPECT_GE(counts[2] / m, 0.95) << name.toStdString();
     }
