@@ -202,6 +202,11 @@ for ((i = 1; i <= compiles; i++)); do
     done
     if [[ "$got" == "$old" ]]; then
         leftOld=$((leftOld + 1))
+        # Killed after its swap marker, before the first rename: both temporaries are whole and
+        # the next compile finishes the swap.
+        if compgen -G "$work/out/ZEMBRO_VII.IB.tmp*.swap" > /dev/null; then
+            finished="$new"
+        fi
     elif [[ "$got" == "$new" ]]; then
         leftNew=$((leftNew + 1))
     elif [[ "$got" == "${new% *} ${old#* }" ]] &&
