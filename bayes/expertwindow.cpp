@@ -208,13 +208,7 @@ void ExpertWindow::RadioButtonChange(int button) {
 
 void ExpertWindow::refreshArgumentList(Choice choice) {
     m_argumentRows = m_arguments.rows();
-    std::vector<GridModel::Row> rows;
-    rows.reserve(m_argumentRows.size());
-    for (const auto &r : m_argumentRows)
-        rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
-    m_match->setMatch(m_arguments.search().searchText());
-    m_zoek->setText(m_arguments.search().searchText());
-    m_argumentModel->setRows(std::move(rows));
+    showSearchedNames(*m_argumentModel, *m_match, *m_zoek, m_argumentRows, m_arguments.search().searchText());
     // Setting no row explicitly also keeps the view from making its first row current when it
     // next takes the focus.
     m_argumentGrid->setCurrentIndex(

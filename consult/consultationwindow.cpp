@@ -266,14 +266,7 @@ void ConsultationWindow::GroupBox1Clic() {
 
 void ConsultationWindow::refreshList() {
     m_rows = m_list.rows();
-    std::vector<GridModel::Row> rows;
-    rows.reserve(m_rows.size());
-    for (const auto &r : m_rows)
-        rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
-    const QString &letters = m_list.search().searchText();
-    m_match->setMatch(letters);
-    m_zoek->setText(letters);
-    m_listModel->setRows(std::move(rows));
+    showSearchedNames(*m_listModel, *m_match, *m_zoek, m_rows, m_list.search().searchText());
     if (!m_rows.empty())
         m_listGrid->setCurrentIndex(m_listModel->index(0, 0));
 }

@@ -70,14 +70,7 @@ ChooseDiagnosisWindow::ChooseDiagnosisWindow(Context &context, QWidget *owner)
 
 void ChooseDiagnosisWindow::refreshList() {
     m_rows = m_chooser.rows();
-    std::vector<GridModel::Row> rows;
-    rows.reserve(m_rows.size());
-    for (const auto &r : m_rows)
-        rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
-    const QString &letters = m_chooser.search().searchText();
-    m_match->setMatch(letters);
-    m_zoek->setText(letters);
-    m_model->setRows(std::move(rows));
+    showSearchedNames(*m_model, *m_match, *m_zoek, m_rows, m_chooser.search().searchText());
 }
 
 void ChooseDiagnosisWindow::gridClick(const QModelIndex &index) {

@@ -213,14 +213,8 @@ void ClusterWindow::blink(QLabel *label, bool on) {
 
 void ClusterWindow::refreshArguments(bool firstRow) {
     m_argumentRows = m_search.argumentRows();
-    std::vector<GridModel::Row> rows;
-    rows.reserve(m_argumentRows.size());
-    for (const auto &r : m_argumentRows)
-        rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
-    const QString &letters = m_search.argumentSearch().searchText();
-    m_match->setMatch(letters);
-    m_zoek->setText(letters);
-    m_argumentModel->setRows(std::move(rows));
+    showSearchedNames(*m_argumentModel, *m_match, *m_zoek, m_argumentRows,
+                      m_search.argumentSearch().searchText());
     m_argumentGrid->setCurrentIndex(firstRow && !m_argumentRows.empty() ? m_argumentModel->index(0, 0)
                                                                         : QModelIndex());
 }

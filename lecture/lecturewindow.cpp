@@ -4,6 +4,7 @@
 #include "widgets/arrowbutton.h"
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
+#include "widgets/listwidgets.h"
 #include "widgets/matchdelegate.h"
 #include "widgets/scaledlayout.h"
 #include "widgets/searchkeyfilter.h"
@@ -155,26 +156,16 @@ QLabel *LectureWindow::popup() const {
 
 void LectureWindow::refreshDiagnoses() {
     m_diagnosisRows = m_lists.diagnosisRows();
-    std::vector<GridModel::Row> rows;
-    for (const auto &r : m_diagnosisRows)
-        rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
-    const QString &letters = m_lists.diagnosisSearch().searchText();
-    m_diagnosisMatch->setMatch(letters);
-    m_zoek1->setText(letters);
-    m_diagnosisModel->setRows(std::move(rows));
+    showSearchedNames(*m_diagnosisModel, *m_diagnosisMatch, *m_zoek1, m_diagnosisRows,
+                      m_lists.diagnosisSearch().searchText());
     m_diagnosisGrid->setCurrentIndex(m_diagnosisRows.empty() ? QModelIndex() : m_diagnosisModel->index(0, 0));
     refreshArgumentsOfDiagnosis();
 }
 
 void LectureWindow::refreshArguments() {
     m_argumentRows = m_lists.argumentRows();
-    std::vector<GridModel::Row> rows;
-    for (const auto &r : m_argumentRows)
-        rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
-    const QString &letters = m_lists.argumentSearch().searchText();
-    m_argumentMatch->setMatch(letters);
-    m_zoek2->setText(letters);
-    m_argumentModel->setRows(std::move(rows));
+    showSearchedNames(*m_argumentModel, *m_argumentMatch, *m_zoek2, m_argumentRows,
+                      m_lists.argumentSearch().searchText());
     m_argumentGrid->setCurrentIndex(m_argumentRows.empty() ? QModelIndex() : m_argumentModel->index(0, 0));
     refreshDiagnosesOfArgument();
 }

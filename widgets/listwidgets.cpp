@@ -2,6 +2,7 @@
 
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
+#include "widgets/matchdelegate.h"
 #include "widgets/scaledlayout.h"
 
 #include <QGraphicsOpacityEffect>
@@ -79,4 +80,15 @@ std::vector<GridModel::Row> powerTableGridRows(const std::vector<zembro::engine:
                         GridModel::Cell{QVariant(), {}, picture, Qt::AlignCenter}});
     }
     return rows;
+}
+
+void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &zoek, const QStringList &names,
+                       const QString &letters) {
+    std::vector<GridModel::Row> rows;
+    rows.reserve(static_cast<size_t>(names.size()));
+    for (const QString &name : names)
+        rows.push_back({GridModel::Cell{name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
+    match.setMatch(letters);
+    zoek.setText(letters);
+    model.setRows(std::move(rows));
 }

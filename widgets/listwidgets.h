@@ -3,9 +3,11 @@
 #include "widgets/gridmodel.h"
 
 #include <QColor>
+#include <QStringList>
 #include <vector>
 
 class GridModel;
+class MatchDelegate;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
@@ -33,6 +35,20 @@ QPropertyAnimation *blink(QLabel *hint);
 void showBlinking(QLabel *hint, QPropertyAnimation *blinking, bool on);
 // A button with its given name and the gold glow under the mouse.
 QPushButton *glowButton(QWidget *parent, const char *name, const QString &text);
+
+// Shows the rows of a searchable list, one left-aligned name each, with the typed letters in the
+// search label and drawn red in the names.
+void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &zoek, const QStringList &names,
+                       const QString &letters);
+template <typename Rows>
+void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &zoek, const Rows &rows,
+                       const QString &letters) {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto &r : rows)
+        names << r.name;
+    showSearchedNames(model, match, zoek, names, letters);
+}
 
 // The power table's rows as a grid shows them: diagnosis, argument, PC in green, PE in red, the
 // class picture.
