@@ -85,6 +85,9 @@ void BayesEngine::setup_probabilita() {
     m_dm.inTransaction([&] {
         if (m_options.emptiesProbabilita)
             m_dm.runsql(S("DELETE FROM PROBABILITA"));
+        bool empty = true;
+        m_dm.runPrepared(S("SELECT 1 FROM PROBABILITA LIMIT 1"), {},
+                         [&](const kb::Statement &) { empty = false; });
         double total = 0;
         m_dm.forEachRow(S("select ") + region + S(" from DIAG"), [&](const kb::Statement &row) {
             const double w = row.columnDouble(0);
@@ -93,6 +96,9 @@ void BayesEngine::setup_probabilita() {
         });
         m_dm.runsql(S("insert into PROBABILITA (NRZ,PRO1) SELECT  DIAG.NRZ, LGODD(") + region + S("/") +
                     fixed(total, 5, 10) + S(") FROM DIAG WHERE ") + region + S("  <> 0"));
+        // The table holds the priors alone: the copy of the case starts without reading the rest.
+        if (empty)
+            m_case.readFilled();
     });
 }
 
@@ -134,14 +140,16 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus) {
             result = EntryResult::Implied;
             return;
         }
-        m_dm.runPrepared(
-            S("insert into SINTOMIS (NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) values (?1, ?2, ?3, 0, ?4)"),
-            [&](kb::Statement &s) {
-                s.bind(1, rows + 1);
-                s.bind(2, nrs);
-                s.bind(3, plus ? -1 : 0);
-                s.bind(4, std::string_view(name->toStdString()));
-            });
+        keepingCase([&] {
+            m_dm.runPrepared(
+                S("insert into SINTOMIS (NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) values (?1, ?2, ?3, 0, ?4)"),
+                [&](kb::Statement &s) {
+                    s.bind(1, rows + 1);
+                    s.bind(2, nrs);
+                    s.bind(3, plus ? -1 : 0);
+                    s.bind(4, std::string_view(name->toStdString()));
+                });
+        });
         if (plus)
             nuova_plc(nrs, m_options.updateMessages);
         else
@@ -203,9 +211,13 @@ bool BayesEngine::removeLastArgument() {
     if (a == 0)
         return false;
     const bool held = transaction([&] {
-        m_dm.runPrepared(S(
-            "DELETE FROM SINTOMIS WHERE rowid = (SELECT rowid FROM SINTOMIS ORDER BY NUMERO DESC LIMIT 1)"));
-        m_dm.runPrepared(S("UPDATE probabilita SET Pro") + N(a + 1) + S("=0,Lp") + N(a + 1) + S("=0;"));
+        keepingCase([&] {
+            m_dm.runPrepared(S("DELETE FROM SINTOMIS WHERE rowid = (SELECT rowid FROM SINTOMIS ORDER BY "
+                               "NUMERO DESC LIMIT 1)"));
+            m_dm.runPrepared(S("UPDATE probabilita SET Pro") + N(a + 1) + S("=0,Lp") + N(a + 1) + S("=0;"));
+            m_case.setAll(S("PRO") + N(a + 1), 0.0);
+            m_case.setAll(S("LP") + N(a + 1), 0.0);
+        });
     });
     if (!held)
         return false;

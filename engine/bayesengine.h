@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/casetable.h"
 #include "kb/runstate.h"
 
 #include <QByteArray>
@@ -80,9 +81,9 @@ struct StoredPowers {
 };
 StoredPowers storedPowers(const Powers &powers);
 
-// The Bayesian engine of one window. It keeps no knowledge of its own: the case lives in
-// SINTOMIS, PROBABILITA and DIAGNOSID and every step is a sequence of statements run through
-// the data layer, with the text roundings the results depend on.
+// The Bayesian engine of one window. The case lives in SINTOMIS, PROBABILITA and DIAGNOSID,
+// which every step writes in one transaction; the engine computes the steps on its copy of
+// PROBABILITA, with the text roundings the results depend on.
 class BayesEngine : public QObject {
     Q_OBJECT
 public:
@@ -143,6 +144,7 @@ signals:
 
 private:
     void updateStep(int nrs, bool present, bool mess);
+    void diagnosidStep(int nrs);
     std::vector<DiagnosisRow> readDiagnoses(const QString &sql);
     // NRS_NM of the first row of a relation query over SINTOMIS, if any.
     std::optional<QString> firstEnteredName(const QString &sql, int symNr);
@@ -168,8 +170,17 @@ private:
 
     // Keeps the engine's own flags as they were when the work fails and rolls back.
     bool transaction(const std::function<void()> &work);
+    // A write of the engine's own, of which the copy of the case knows (it changed the copy
+    // too, or the write does not touch PROBABILITA).
+    template <typename Write> void keepingCase(Write write) {
+        const bool held = m_case.current();
+        write();
+        if (held)
+            m_case.confirm();
+    }
 
     kb::DataModule &m_dm;
+    CaseTable m_case{m_dm};
     const kb::Settings &m_settings;
     EngineOptions m_options;
     kb::RepeatTestFlags m_ownRepeatTests;

@@ -68,7 +68,7 @@ V prcnt(V x) {
 // One row of the step: a diagnosis of the case with the column values of its row in
 // PROBABILITA that the step reads and writes.
 struct BayesEngine::StepRow {
-    long long rowid = 0;
+    size_t row = 0; // in the copy of the case
     std::optional<long long> nrz;
     V old, lpn, neu, sens, prevOld, falsi, faktor, prevNew, conddao;
     bool concerned() const { return sens.has_value(); }
@@ -118,27 +118,39 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
         const int n = stepCount();
         const QString OLD = S("PRO") + N(n), NEW = S("PRO") + N(n + 1), LPN = S("LP") + N(n + 1);
 
-        // Every diagnosis of the case with its sensitivity for the argument (none: not concerned).
-        std::vector<StepRow> rows;
-        m_dm.runPrepared(
-            S("SELECT P.rowid, P.NRZ, P.") + OLD + S(", P.") + LPN +
-                S(", A.cont_sens FROM PROBABILITA P LEFT JOIN ASSOCDATA A ON A.NRS = ?1 AND P.NRZ = "
-                  "A.NRZ ORDER BY P.rowid"),
-            bindNrs, [&](const kb::Statement &r) {
-                StepRow row;
-                row.rowid = r.columnInt64(0);
-                if (!r.isNull(1))
-                    row.nrz = r.columnInt64(1);
-                row.old = r.isNull(2) ? V() : V(r.columnDouble(2));
-                row.lpn = r.isNull(3) ? V() : V(r.columnDouble(3));
-                row.sens = r.isNull(4) ? V() : V(r.columnDouble(4));
-                // The work columns start as copies of the ratio column.
-                row.falsi = row.faktor = row.lpn;
-                row.prevOld = prcnt(row.old);
-                rows.push_back(row);
-            });
+        // Every diagnosis of the case with its sensitivity for the argument (none: not concerned),
+        // one row for each link to it, in the table's order.
+        std::unordered_map<long long, std::vector<V>> links;
+        m_dm.runPrepared(S("SELECT NRZ, cont_sens FROM ASSOCDATA WHERE NRS = ?1 AND NRZ IS NOT NULL ORDER BY "
+                           "NRZ, rowid"),
+                         bindNrs, [&](const kb::Statement &r) {
+                             links[r.columnInt64(0)].push_back(r.isNull(1) ? V() : V(r.columnDouble(1)));
+                         });
+        const size_t caseRows = m_case.rowCount();
+        const std::vector<V> olds = m_case.column(OLD), ratios = m_case.column(LPN);
         if (m_dm.doomed())
             return;
+        std::vector<StepRow> rows;
+        rows.reserve(caseRows);
+        for (size_t i = 0; i < caseRows; ++i) {
+            StepRow row;
+            row.row = i;
+            row.nrz = m_case.nrz(i);
+            row.old = olds[i];
+            row.lpn = ratios[i];
+            // The work columns start as copies of the ratio column.
+            row.falsi = row.faktor = row.lpn;
+            row.prevOld = prcnt(row.old);
+            const auto linked = row.nrz ? links.find(*row.nrz) : links.end();
+            if (linked == links.end()) {
+                rows.push_back(row);
+                continue;
+            }
+            for (const V &sens : linked->second) {
+                row.sens = sens;
+                rows.push_back(row);
+            }
+        }
 
         // Sums as the database takes them: in the table's order, NULLs left out.
         double p1 = 0, sompr = 0;
@@ -278,44 +290,30 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
         }
 
         // Written back row by row through their NRZ, as the join of the statements did.
-        for (const StepRow &row : rows) {
-            if (!row.nrz)
-                continue;
-            m_dm.runPrepared(S("UPDATE PROBABILITA SET ") + NEW + S(" = ?1, ") + LPN +
-                                 S(" = ?2 WHERE rowid = ?3"),
-                             [&](kb::Statement &s) {
-                                 if (row.neu)
-                                     s.bind(1, *row.neu);
-                                 else
-                                     s.bindNull(1);
-                                 if (row.lpn)
-                                     s.bind(2, *row.lpn);
-                                 else
-                                     s.bindNull(2);
-                                 s.bind(3, row.rowid);
-                             });
-        }
+        keepingCase([&] {
+            for (const StepRow &row : rows) {
+                if (!row.nrz)
+                    continue;
+                m_dm.runPrepared(S("UPDATE PROBABILITA SET ") + NEW + S(" = ?1, ") + LPN +
+                                     S(" = ?2 WHERE rowid = ?3"),
+                                 [&](kb::Statement &s) {
+                                     if (row.neu)
+                                         s.bind(1, *row.neu);
+                                     else
+                                         s.bindNull(1);
+                                     if (row.lpn)
+                                         s.bind(2, *row.lpn);
+                                     else
+                                         s.bindNull(2);
+                                     s.bind(3, m_case.rowid(row.row));
+                                 });
+                m_case.set(NEW, row.row, row.neu);
+                m_case.set(LPN, row.row, row.lpn);
+            }
+        });
 
         if (present) {
-            if (!m_dm.TableExists(S("DIAGNOSID")))
-                m_dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
-            // The set starts afresh with the first present argument of the case, also when
-            // absent ones came before it; otherwise it would inherit an earlier case's set.
-            int presentCount = 0;
-            m_dm.runPrepared(S("select count( * ) from SINTOMIS where presente=-1"), {},
-                             [&](const kb::Statement &r) { presentCount = r.columnInt(0); });
-            if (presentCount == 1) {
-                m_dm.runPrepared(S("delete from diagnosid"));
-                m_dm.runPrepared(
-                    S("insert into diagnosid (nrz) select assocdata.nrz from assocdata inner join diag "
-                      "on assocdata.nrz=diag.nrz where assocdata.nrs=?1"),
-                    bindNrs);
-            } else {
-                m_dm.runPrepared(
-                    S("Delete FROM DiagnosiD WHERE DiagnosiD.NRZ NOT IN  (SELECT assocdata.nrz from "
-                      "assocdata where assocdata.nrs=?1)"),
-                    bindNrs);
-            }
+            keepingCase([&] { diagnosidStep(nrs); });
             m_presentEntered = true;
         } else {
             if (nrs == 27)
@@ -324,6 +322,28 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
                 m_repeatTests->antigen117 = true;
         }
     });
+}
+
+// DIAGNOSID after a present argument: the diagnoses that have every present argument so far.
+void BayesEngine::diagnosidStep(int nrs) {
+    const auto bindNrs = [nrs](kb::Statement &s) { s.bind(1, nrs); };
+    if (!m_dm.TableExists(S("DIAGNOSID")))
+        m_dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
+    // The set starts afresh with the first present argument of the case, also when absent ones
+    // came before it; otherwise it would inherit an earlier case's set.
+    int presentCount = 0;
+    m_dm.runPrepared(S("select count( * ) from SINTOMIS where presente=-1"), {},
+                     [&](const kb::Statement &r) { presentCount = r.columnInt(0); });
+    if (presentCount == 1) {
+        m_dm.runPrepared(S("delete from diagnosid"));
+        m_dm.runPrepared(S("insert into diagnosid (nrz) select assocdata.nrz from assocdata inner join diag "
+                           "on assocdata.nrz=diag.nrz where assocdata.nrs=?1"),
+                         bindNrs);
+    } else {
+        m_dm.runPrepared(S("Delete FROM DiagnosiD WHERE DiagnosiD.NRZ NOT IN  (SELECT assocdata.nrz from "
+                           "assocdata where assocdata.nrs=?1)"),
+                         bindNrs);
+    }
 }
 
 bool BayesEngine::maycause(int symNr, const QString &symNm, bool mess) {
@@ -365,12 +385,10 @@ void BayesEngine::drop_light(const QString &relatedName, int relatedNumero, cons
     if (m_step) {
         // FAKTOR holds for a while the ratio that the related argument gave each diagnosis.
         std::unordered_map<long long, V> related;
-        m_dm.runPrepared(S("SELECT NRZ, LP") + N(relatedNumero + 1) +
-                             S(" FROM PROBABILITA ORDER BY NRZ, rowid"),
-                         {}, [&](const kb::Statement &r) {
-                             if (!r.isNull(0))
-                                 related.emplace(r.columnInt64(0), r.isNull(1) ? V() : V(r.columnDouble(1)));
-                         });
+        const std::vector<V> &ratios = m_case.column(S("LP") + N(relatedNumero + 1));
+        for (size_t i = 0; i < ratios.size(); ++i)
+            if (m_case.nrz(i))
+                related.emplace(*m_case.nrz(i), ratios[i]);
         for (StepRow &row : *m_step) {
             if (!row.nrz)
                 continue;

@@ -102,12 +102,11 @@ std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<
     m_dm.runPrepared(S("SELECT NRZ FROM DIAG WHERE NRZ IS NOT NULL"), {},
                      [&](const kb::Statement &r) { ++diagRows[r.columnInt64(0)]; });
     std::unordered_map<long long, std::vector<std::optional<double>>> probabilities;
-    m_dm.runPrepared(S("SELECT NRZ, ") + C + S(" FROM PROBABILITA WHERE NRZ IS NOT NULL ORDER BY rowid"), {},
-                     [&](const kb::Statement &r) {
-                         const std::optional<double> logodds = optionalDouble(r, 1);
-                         probabilities[r.columnInt64(0)].push_back(
-                             logodds ? std::optional<double>(kb::prcnt(*logodds)) : std::nullopt);
-                     });
+    const std::vector<CaseTable::Value> &logodds = m_case.column(C);
+    for (size_t i = 0; i < logodds.size(); ++i)
+        if (m_case.nrz(i))
+            probabilities[*m_case.nrz(i)].push_back(logodds[i] ? std::optional<double>(kb::prcnt(*logodds[i]))
+                                                               : std::nullopt);
     // The links themselves are read once for the case: ASSOCDATA does not change within one.
     QString missing = S("[");
     for (int nrs : arguments)
@@ -201,12 +200,14 @@ bool BayesEngine::powertable_show(const std::function<void(int)> &progress) {
     std::vector<Row> rows;
     const bool held = transaction([&] {
         // The table lives with the connection: a build never changes the file's schema.
-        m_dm.runPrepared(
-            S("CREATE TEMP TABLE IF NOT EXISTS POWERTABLE ( ZIEKE VARCHAR(50), Espr1 DOUBLE "
-              "PRECISION, cutoff DOUBLE PRECISION, NRS INTEGER, SYMPE VARCHAR(50), NRZ INTEGER, PC "
-              "INTEGER, PE INTEGER, pwtext VARCHAR(50), Prev INTEGER, PCE_REF VARCHAR(2), Maxpcpe "
-              "DOUBLE PRECISION)"));
-        m_dm.runPrepared(S("DELETE FROM temp.POWERTABLE"));
+        keepingCase([&] {
+            m_dm.runPrepared(
+                S("CREATE TEMP TABLE IF NOT EXISTS POWERTABLE ( ZIEKE VARCHAR(50), Espr1 DOUBLE "
+                  "PRECISION, cutoff DOUBLE PRECISION, NRS INTEGER, SYMPE VARCHAR(50), NRZ INTEGER, PC "
+                  "INTEGER, PE INTEGER, pwtext VARCHAR(50), Prev INTEGER, PCE_REF VARCHAR(2), Maxpcpe "
+                  "DOUBLE PRECISION)"));
+            m_dm.runPrepared(S("DELETE FROM temp.POWERTABLE"));
+        });
         const int column = stepCount() + 1;
         const QString C = S("Pro") + N(column);
         std::vector<std::pair<int, double>> candidates;
@@ -281,27 +282,29 @@ bool BayesEngine::powertable_show(const std::function<void(int)> &progress) {
             kept.push_back(row);
         }
         // Written once, in the order in which the rows were found.
-        for (const Row &row : kept)
-            m_dm.runPrepared(
-                S("insert into POWERTABLE (ZIEKE, ESPR1, CUTOFF, NRS, SYMPE, NRZ, PC, PE, PWTEXT, "
-                  "PREV, PCE_REF, MAXPCPE) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
-                [&](kb::Statement &s) {
-                    bindOptional(s, 1, row.zieke);
-                    s.bind(2, row.espr1);
-                    if (row.cutoff)
-                        s.bind(3, *row.cutoff);
-                    else
-                        s.bindNull(3);
-                    s.bind(4, row.nrs);
-                    bindOptional(s, 5, row.sympe);
-                    s.bind(6, row.nrz);
-                    s.bind(7, row.stored.pc);
-                    s.bind(8, row.stored.pe);
-                    bindOptional(s, 9, row.sympe);
-                    s.bind(10, row.stored.prev);
-                    s.bind(11, std::string_view(row.stored.pceRef.toStdString()));
-                    s.bind(12, row.maxpcpe);
-                });
+        keepingCase([&] {
+            for (const Row &row : kept)
+                m_dm.runPrepared(
+                    S("insert into POWERTABLE (ZIEKE, ESPR1, CUTOFF, NRS, SYMPE, NRZ, PC, PE, PWTEXT, "
+                      "PREV, PCE_REF, MAXPCPE) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
+                    [&](kb::Statement &s) {
+                        bindOptional(s, 1, row.zieke);
+                        s.bind(2, row.espr1);
+                        if (row.cutoff)
+                            s.bind(3, *row.cutoff);
+                        else
+                            s.bindNull(3);
+                        s.bind(4, row.nrs);
+                        bindOptional(s, 5, row.sympe);
+                        s.bind(6, row.nrz);
+                        s.bind(7, row.stored.pc);
+                        s.bind(8, row.stored.pe);
+                        bindOptional(s, 9, row.sympe);
+                        s.bind(10, row.stored.prev);
+                        s.bind(11, std::string_view(row.stored.pceRef.toStdString()));
+                        s.bind(12, row.maxpcpe);
+                    });
+        });
         rows = std::move(kept);
     });
     if (!held)

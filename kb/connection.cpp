@@ -56,6 +56,10 @@ long long Connection::changes() const {
     return sqlite3_changes64(m_db.get());
 }
 
+long long Connection::totalChanges() const {
+    return sqlite3_total_changes64(m_db.get());
+}
+
 Transaction::Transaction(Connection &db) : m_db(db) {
     m_db.exec("BEGIN IMMEDIATE");
 }

@@ -26,6 +26,8 @@ public:
     // Throws kb::Error carrying the engine's message when rc is not a success code.
     void check(int rc) const;
     long long changes() const;
+    // Rows inserted, updated or deleted through the connection since it opened.
+    long long totalChanges() const;
 
 private:
     struct Closer {

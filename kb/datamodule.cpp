@@ -22,12 +22,27 @@ DataModule::~DataModule() {
 
 void DataModule::attach(Connection connection) {
     m_prepared.clear();
+    ++m_attachments;
     m_connection.emplace(std::move(connection));
 }
 
 void DataModule::detach() {
     m_prepared.clear();
+    ++m_attachments;
     m_connection.reset();
+}
+
+DataModule::WriteMark DataModule::writeMark() {
+    WriteMark mark{m_attachments, m_rollbacks};
+    if (!m_connection)
+        return mark;
+    mark.changes = m_connection->totalChanges();
+    // Rows written by a statement that makes a table are not counted as changes.
+    runPrepared(QStringLiteral("PRAGMA main.schema_version"), {},
+                [&](const Statement &r) { mark.schema = r.columnInt64(0); });
+    runPrepared(QStringLiteral("PRAGMA temp.schema_version"), {},
+                [&](const Statement &r) { mark.temporarySchema = r.columnInt64(0); });
+    return mark;
 }
 
 void DataModule::fail(const QString &text) {
@@ -280,15 +295,19 @@ bool DataModule::inTransaction(const std::function<void()> &work) {
     } catch (...) {
         leave();
         transaction.reset();
+        ++m_rollbacks;
         throw;
     }
     if (leave()) {
         transaction.reset();
+        ++m_rollbacks;
         return false;
     }
     try {
         transaction->commit();
     } catch (const Error &e) {
+        transaction.reset();
+        ++m_rollbacks;
         report(" transaction, with message : ", e.what());
         return false;
     }

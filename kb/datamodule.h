@@ -70,6 +70,17 @@ public:
     // transaction, whose end decides. True when the work's changes stand.
     bool inTransaction(const std::function<void()> &work);
 
+    // What has been written through the connection: equal marks mean that no row was inserted,
+    // updated or deleted, no table made, dropped or altered, no transaction rolled back and no
+    // other file attached in between. A copy of a table kept in memory holds while the mark it
+    // was taken at does.
+    struct WriteMark {
+        unsigned long long attachments = 0, rollbacks = 0;
+        long long changes = 0, schema = 0, temporarySchema = 0;
+        friend bool operator==(const WriteMark &, const WriteMark &) = default;
+    };
+    WriteMark writeMark();
+
     // Statements that failed since the data module was made; callers compare before and after
     // an operation to learn whether it held.
     int failures() const { return m_failures; }
@@ -90,6 +101,7 @@ private:
     std::map<QString, std::unique_ptr<Statement>> m_prepared;
     int m_failures = 0;
     int m_depth = 0;
+    unsigned long long m_attachments = 0, m_rollbacks = 0;
     bool m_doomed = false;
 };
 

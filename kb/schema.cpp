@@ -115,7 +115,9 @@ void createKnowledgeSchema(Connection &db) {
 }
 
 void createKnowledgeIndexes(Connection &db) {
-    db.exec("CREATE INDEX IF NOT EXISTS ASSOCDATA_NRS ON ASSOCDATA (NRS, NRZ);"
+    // The sensitivity in the argument index lets the engine read an argument's links from the
+    // index alone; the compiler keeps (NRS, NRZ) unique, so the index's order stays theirs.
+    db.exec("CREATE INDEX IF NOT EXISTS ASSOCDATA_NRS ON ASSOCDATA (NRS, NRZ, CONT_SENS);"
             "CREATE INDEX IF NOT EXISTS ASSOCDATA_NRZ ON ASSOCDATA (NRZ);"
             "CREATE INDEX IF NOT EXISTS ASSOCDATA2_NRS ON ASSOCDATA2 (NRS);"
             "CREATE INDEX IF NOT EXISTS LINGUESYM_NRS ON LINGUESYM (NRS);"

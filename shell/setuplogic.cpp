@@ -25,6 +25,15 @@ QString bandCondition(const char *column, int band) {
            QStringLiteral("<") + QString::number(bandHigh[band]);
 }
 
+// The class digit of a power as an SQL expression; NULL when the power is in no band.
+QString bandDigit(const char *column) {
+    QString digit = QStringLiteral("CASE");
+    for (int band = 0; band < 5; ++band)
+        digit += QStringLiteral(" WHEN ") + bandCondition(column, band) + QStringLiteral(" THEN '") +
+                 QString::number(band) + QStringLiteral("'");
+    return digit + QStringLiteral(" END");
+}
+
 } // namespace
 
 int languageIndex(const QString &code) {
@@ -89,12 +98,10 @@ void setup_lang_cont(kb::DataModule &dm, Settings &settings, const SetupChoice &
                   S(region.sensColumn) + QStringLiteral(" ,") + S(region.pcColumn) + QStringLiteral(",") +
                   S(region.peColumn) + QStringLiteral(",0 FROM assocdata2"));
 
-        // Class digits: band of CONT_PC, then band of CONT_PE; the first digit varies slowest.
-        for (int pc = 0; pc < 5; ++pc)
-            for (int pe = 0; pe < 5; ++pe)
-                dm.runsql(QStringLiteral("update assocdata set PCE_REF='") + QString::number(pc) +
-                          QString::number(pe) + QStringLiteral("' where ") + bandCondition("CONT_PC", pc) +
-                          QStringLiteral(" and ") + bandCondition("CONT_PE", pe));
+        // Class digits: band of CONT_PC, then band of CONT_PE. The bands do not overlap; a link
+        // with either power in no band keeps its '0'. One pass over the table.
+        dm.runsql(QStringLiteral("update assocdata set PCE_REF = coalesce(") + bandDigit("CONT_PC") +
+                  QStringLiteral(" || ") + bandDigit("CONT_PE") + QStringLiteral(", PCE_REF)"));
 
         dm.recreate_view(QStringLiteral("work_view"), QString(),
                          QStringLiteral(" SELECT DISTINCT * FROM linguesym"));

@@ -496,3 +496,77 @@ TEST_F(EngineTest, RepeatTestFlagsCanLiveOutsideTheEngine) {
 }
 
 } // namespace
+
+namespace {
+
+// The log-odds and ratio of every diagnosis in the case's last column, to the last bit.
+std::map<int, std::pair<double, double>> lastColumn(kb::DataModule &dm, BayesEngine &engine) {
+    std::map<int, std::pair<double, double>> out;
+    const int column = engine.stepCount() + 1;
+    dm.forEachRow(QStringLiteral("select nrz, PRO%1, LP%1 from probabilita").arg(column),
+                  [&](const kb::Statement &r) {
+                      out[r.columnInt(0)] = {r.columnDouble(1), r.columnDouble(2)};
+                  });
+    return out;
+}
+
+} // namespace
+
+// The engine keeps the case in memory between steps; whatever else changes the table, a
+// rollback, another window's engine or a statement that makes the table again, the next step
+// starts from what the table holds, as an engine that never kept anything does.
+TEST_F(EngineTest, TheCaseKeptInMemoryFollowsRollbacksAndOtherWriters) {
+    QTemporaryDir otherDir;
+    kb::RecordingMessages otherMessages;
+    kb::DataModule otherDm{otherMessages};
+    otherDm.attach(kb::Connection::open(test::makeFixtureKb(otherDir.path(), {activeTables}).toStdString()));
+    const auto reference = [&](std::initializer_list<std::pair<int, bool>> entries) {
+        BayesEngine fresh{otherDm, settings};
+        fresh.startCase();
+        for (const auto &[nrs, present] : entries)
+            EXPECT_EQ(fresh.add_argument_in_SINTOMIS_and_prob(nrs, present), EntryResult::Entered);
+        return lastColumn(otherDm, fresh);
+    };
+    const auto enter = [&](BayesEngine &e, int nrs, bool present) {
+        ASSERT_EQ(e.add_argument_in_SINTOMIS_and_prob(nrs, present), EntryResult::Entered);
+    };
+
+    // An enclosing transaction that fails takes the steps it held with it.
+    enter(engine, 10, true);
+    EXPECT_FALSE(dm.inTransaction([&] {
+        engine.removeLastArgument();
+        engine.add_argument_in_SINTOMIS_and_prob(17, true);
+        dm.reportFailed("select 1", "the enclosing work failed");
+    }));
+    enter(engine, 15, false);
+    EXPECT_EQ(lastColumn(dm, engine), reference({{10, true}, {15, false}}));
+
+    // Another window's engine takes the last argument back and enters another.
+    engine.startCase();
+    enter(engine, 10, true);
+    enter(engine, 15, false);
+    BayesEngine otherWindow{dm, settings};
+    ASSERT_TRUE(otherWindow.removeLastArgument());
+    enter(otherWindow, 16, false);
+    enter(engine, 17, true);
+    EXPECT_EQ(lastColumn(dm, engine), reference({{10, true}, {16, false}, {17, true}}));
+
+    // The table made again from a copy of itself, its rows in another order: a statement that
+    // makes a table counts no row change.
+    engine.startCase();
+    enter(engine, 10, true);
+    enter(engine, 16, false);
+    dm.runsql("create table keep as select * from probabilita");
+    dm.runsql("drop table probabilita");
+    dm.runsql("create table probabilita as select * from keep order by nrz desc");
+    dm.runsql("drop table keep");
+    enter(engine, 12, false);
+    const auto expected = reference({{10, true}, {16, false}, {12, false}});
+    auto actual = lastColumn(dm, engine);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (const auto &[nrz, value] : expected) { // summed in the table's new order
+        EXPECT_NEAR(actual[nrz].first, value.first, 1e-12) << nrz;
+        EXPECT_NEAR(actual[nrz].second, value.second, 1e-12) << nrz;
+    }
+    EXPECT_EQ(messages.databaseErrors().size(), 1); // the enclosing work's own failure
+}
