@@ -160,7 +160,11 @@ private:
     struct ArgumentLinks;
     // The links (NRZ, sensitivity) of the arguments the power tables of this case have weighed,
     // in ASSOCDATA's (NRS, NRZ) order; a new case reads them again.
-    std::unordered_map<int, std::vector<std::pair<long long, std::optional<double>>>> m_links;
+    using Links = std::vector<std::pair<long long, std::optional<double>>>;
+    std::unordered_map<int, Links> m_links;
+    // The links (NRZ, sensitivity) of the arguments, by argument, in the (NRZ, rowid) order in
+    // which the database walks them; empty after a failed read.
+    std::unordered_map<int, Links> readArgumentLinks(const std::set<int> &arguments);
     // The links of the arguments to the diagnoses of the case, with the probabilities of column
     // PRO<column>, read in one statement.
     std::map<int, ArgumentLinks> readLinks(const std::set<int> &arguments, int column);

@@ -121,11 +121,9 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
         // Every diagnosis of the case with its sensitivity for the argument (none: not concerned),
         // one row for each link to it, in the table's order.
         std::unordered_map<long long, std::vector<V>> links;
-        m_dm.runPrepared(S("SELECT NRZ, cont_sens FROM ASSOCDATA WHERE NRS = ?1 AND NRZ IS NOT NULL ORDER BY "
-                           "NRZ, rowid"),
-                         bindNrs, [&](const kb::Statement &r) {
-                             links[r.columnInt64(0)].push_back(r.isNull(1) ? V() : V(r.columnDouble(1)));
-                         });
+        std::unordered_map<int, Links> argumentLinks = readArgumentLinks({nrs});
+        for (const auto &[nrz, sens] : argumentLinks[nrs])
+            links[nrz].push_back(sens);
         const size_t caseRows = m_case.rowCount();
         const std::vector<V> olds = m_case.column(OLD), ratios = m_case.column(LPN);
         if (m_dm.doomed())

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace zembro::engine {
@@ -108,24 +109,17 @@ std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<
             probabilities[*m_case.nrz(i)].push_back(logodds[i] ? std::optional<double>(kb::prcnt(*logodds[i]))
                                                                : std::nullopt);
     // The links themselves are read once for the case: ASSOCDATA does not change within one.
-    QString missing = S("[");
+    std::set<int> missing;
     for (int nrs : arguments)
-        if (!m_links.count(nrs)) {
-            missing += (missing.size() > 1 ? S(",") : QString()) + N(nrs);
-            m_links[nrs];
-        }
-    missing += S("]");
-    if (missing.size() > 2) {
-        const std::string unread = missing.toStdString();
-        m_dm.runPrepared(
-            S("SELECT NRS, NRZ, cont_sens FROM ASSOCDATA WHERE NRS IN (select value from "
-              "json_each(?1)) AND NRZ IS NOT NULL ORDER BY NRS, NRZ, rowid"),
-            [&](kb::Statement &st) { st.bind(1, std::string_view(unread)); },
-            [&](const kb::Statement &r) {
-                m_links[r.columnInt(0)].push_back({r.columnInt64(1), optionalDouble(r, 2)});
-            });
+        if (!m_links.count(nrs))
+            missing.insert(nrs);
+    if (!missing.empty()) {
+        std::unordered_map<int, Links> read = readArgumentLinks(missing);
         if (m_dm.doomed())
             m_links.clear();
+        else
+            for (int nrs : missing)
+                m_links[nrs] = std::move(read[nrs]);
     }
     for (int nrs : arguments) {
         std::vector<ArgumentLinks::Link> &links = out[nrs].links;
@@ -141,6 +135,40 @@ std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<
         }
     }
     return out;
+}
+
+std::unordered_map<int, BayesEngine::Links> BayesEngine::readArgumentLinks(const std::set<int> &arguments) {
+    QString list = S("[");
+    for (int nrs : arguments)
+        list += (list.size() > 1 ? S(",") : QString()) + N(nrs);
+    list += S("]");
+    const std::string bound = list.toStdString();
+    // Read from the index alone, in its order. Should a pair be linked twice, which the compiler
+    // refuses, its links keep the table's order, as the statements took them.
+    struct Row {
+        int nrs;
+        long long nrz, rowid;
+        std::optional<double> sens;
+    };
+    std::vector<Row> rows;
+    bool twice = false;
+    m_dm.runPrepared(
+        S("SELECT NRS, NRZ, cont_sens, rowid FROM ASSOCDATA WHERE NRS IN (select value from json_each(?1)) "
+          "AND NRZ IS NOT NULL ORDER BY NRS, NRZ"),
+        [&](kb::Statement &st) { st.bind(1, std::string_view(bound)); },
+        [&](const kb::Statement &r) {
+            const Row row{r.columnInt(0), r.columnInt64(1), r.columnInt64(3), optionalDouble(r, 2)};
+            twice = twice || (!rows.empty() && rows.back().nrs == row.nrs && rows.back().nrz == row.nrz);
+            rows.push_back(row);
+        });
+    if (twice)
+        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+            return std::tie(a.nrs, a.nrz, a.rowid) < std::tie(b.nrs, b.nrz, b.rowid);
+        });
+    std::unordered_map<int, Links> links;
+    for (const Row &row : rows)
+        links[row.nrs].emplace_back(row.nrz, row.sens);
+    return links;
 }
 
 Powers BayesEngine::powersOf(const ArgumentLinks &argument, int diagNr) {

@@ -570,3 +570,34 @@ TEST_F(EngineTest, TheCaseKeptInMemoryFollowsRollbacksAndOtherWriters) {
     }
     EXPECT_EQ(messages.databaseErrors().size(), 1); // the enclosing work's own failure
 }
+
+// A pair linked twice, which the compiler refuses, is taken in the table's order as the
+// statements took it, whatever order the argument index holds its links in.
+TEST_F(EngineTest, APairLinkedTwiceIsTakenInTheTablesOrder) {
+    const char *twice = "INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) VALUES "
+                        "(2, 12, 0.2, 1, 1, '11'), (3, 17, 0.1, 1, 1, '11'), (2, 15, 0.1, 1, 1, '11')";
+    dm.runsql(twice);
+    QTemporaryDir otherDir;
+    kb::RecordingMessages otherMessages;
+    kb::DataModule otherDm{otherMessages};
+    otherDm.attach(kb::Connection::open(test::makeFixtureKb(otherDir.path(), {activeTables}).toStdString()));
+    otherDm.runsql(twice);
+    // The index of the files made before the sensitivity joined it: links of a pair by rowid.
+    otherDm.runsql("drop index ASSOCDATA_NRS");
+    otherDm.runsql("create index ASSOCDATA_NRS on ASSOCDATA (NRS, NRZ)");
+    BayesEngine before{otherDm, settings};
+    before.startCase();
+    for (BayesEngine *e : {&engine, &before}) {
+        ASSERT_EQ(e->add_argument_in_SINTOMIS_and_prob(17, true), EntryResult::Entered);
+        ASSERT_EQ(e->add_argument_in_SINTOMIS_and_prob(12, false), EntryResult::Entered);
+    }
+    EXPECT_EQ(lastColumn(dm, engine), lastColumn(otherDm, before));
+    const engine::Powers now = engine.fppcpe(2, 15), then = before.fppcpe(2, 15);
+    EXPECT_EQ(now.pw_plus, then.pw_plus);
+    EXPECT_EQ(now.pw_min, then.pw_min);
+    ASSERT_TRUE(engine.powertable_show());
+    ASSERT_TRUE(before.powertable_show());
+    ASSERT_EQ(engine.powerTableRows().size(), before.powerTableRows().size());
+    for (size_t i = 0; i < engine.powerTableRows().size(); ++i)
+        EXPECT_EQ(engine.powerTableRows()[i].maxpcpe, before.powerTableRows()[i].maxpcpe);
+}
