@@ -288,23 +288,23 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
         }
 
         // Written back row by row through their NRZ, as the join of the statements did.
+        const QString write =
+            S("UPDATE PROBABILITA SET ") + NEW + S(" = ?1, ") + LPN + S(" = ?2 WHERE rowid = ?3");
         keepingCase([&] {
             for (const StepRow &row : rows) {
                 if (!row.nrz)
                     continue;
-                m_dm.runPrepared(S("UPDATE PROBABILITA SET ") + NEW + S(" = ?1, ") + LPN +
-                                     S(" = ?2 WHERE rowid = ?3"),
-                                 [&](kb::Statement &s) {
-                                     if (row.neu)
-                                         s.bind(1, *row.neu);
-                                     else
-                                         s.bindNull(1);
-                                     if (row.lpn)
-                                         s.bind(2, *row.lpn);
-                                     else
-                                         s.bindNull(2);
-                                     s.bind(3, m_case.rowid(row.row));
-                                 });
+                m_dm.runPrepared(write, [&](kb::Statement &s) {
+                    if (row.neu)
+                        s.bind(1, *row.neu);
+                    else
+                        s.bindNull(1);
+                    if (row.lpn)
+                        s.bind(2, *row.lpn);
+                    else
+                        s.bindNull(2);
+                    s.bind(3, m_case.rowid(row.row));
+                });
                 m_case.set(NEW, row.row, row.neu);
                 m_case.set(LPN, row.row, row.lpn);
             }

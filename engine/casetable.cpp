@@ -33,17 +33,16 @@ size_t CaseTable::rowCount() {
 const std::vector<CaseTable::Value> &CaseTable::column(const QString &name) {
     if (!current())
         readRows();
-    const QString key = name.toUpper();
-    if (const auto it = m_columns.find(key); it != m_columns.end())
+    if (const auto it = m_columns.find(name); it != m_columns.end())
         return it->second;
-    std::vector<Value> &values = m_columns[key];
+    std::vector<Value> &values = m_columns[name];
     if (m_othersNull) {
         values.assign(m_rowids.size(), Value());
         return values;
     }
     values.reserve(m_rowids.size());
     m_dm.runPrepared(
-        QStringLiteral("SELECT ") + key + QStringLiteral(" FROM PROBABILITA ORDER BY rowid"), {},
+        QStringLiteral("SELECT ") + name + QStringLiteral(" FROM PROBABILITA ORDER BY rowid"), {},
         [&](const kb::Statement &r) { values.push_back(r.isNull(0) ? Value() : Value(r.columnDouble(0))); });
     if (values.size() != m_rowids.size()) {
         // A failed read, which fails the step: the copy is read again next time.
@@ -54,19 +53,18 @@ const std::vector<CaseTable::Value> &CaseTable::column(const QString &name) {
 }
 
 void CaseTable::set(const QString &name, size_t row, Value value) {
-    const QString key = name.toUpper();
-    auto it = m_columns.find(key);
+    auto it = m_columns.find(name);
     if (it == m_columns.end()) {
         // A column not in memory is read from the table, which has the write, when needed.
         if (!m_othersNull)
             return;
-        it = m_columns.emplace(key, std::vector<Value>(m_rowids.size())).first;
+        it = m_columns.emplace(name, std::vector<Value>(m_rowids.size())).first;
     }
     it->second[row] = value;
 }
 
 void CaseTable::setAll(const QString &name, Value value) {
-    m_columns[name.toUpper()].assign(m_rowids.size(), value);
+    m_columns[name].assign(m_rowids.size(), value);
 }
 
 } // namespace zembro::engine

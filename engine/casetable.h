@@ -22,7 +22,7 @@ public:
     size_t rowCount();
     long long rowid(size_t row) const { return m_rowids[row]; }
     const std::optional<long long> &nrz(size_t row) const { return m_nrz[row]; }
-    // A ladder column (PRO<k> or LP<k>) in the rows' order.
+    // A ladder column, named in capitals (PRO<k> or LP<k>), in the rows' order.
     const std::vector<Value> &column(const QString &name);
     void set(const QString &name, size_t row, Value value);
     void setAll(const QString &name, Value value);
