@@ -11,6 +11,12 @@ QString SearchableList::unsearched() const {
                                        : m_statement.base + QStringLiteral(" ORDER BY ") + m_statement.order;
 }
 
+QString SearchableList::firstRowWhere(const QString &condition) const {
+    return m_statement.base +
+           (m_statement.baseHasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condition +
+           QStringLiteral(" order by ") + m_statement.order + QStringLiteral(" limit 1");
+}
+
 void SearchableList::setStatement(ListStatement statement) {
     m_statement = std::move(statement);
     reset();

@@ -47,6 +47,8 @@ public:
 
     // The statement to show now.
     const QString &shown() const { return m_shown; }
+    // The unsearched statement's first row among those meeting the condition.
+    QString firstRowWhere(const QString &condition) const;
     const ListStatement &statement() const { return m_statement; }
 
 private:

@@ -46,23 +46,20 @@ std::vector<DiagnosisRow> LectureLists::diagnosisRows() {
     return out;
 }
 
-std::vector<ArgumentRow> LectureLists::argumentRows() {
+std::vector<ArgumentRow> readArgumentRows(kb::DataModule &dm, const QString &sql) {
     std::vector<ArgumentRow> out;
-    m_dm.forEachRow(m_arguments.shown(), [&](const kb::Statement &r) {
-        out.push_back({r.columnInt(0), text(r, 1)});
-    });
+    dm.forEachRow(sql, [&](const kb::Statement &r) { out.push_back({r.columnInt(0), text(r, 1)}); });
     return out;
 }
 
+std::vector<ArgumentRow> LectureLists::argumentRows() {
+    return readArgumentRows(m_dm, m_arguments.shown());
+}
+
 std::optional<ArgumentRow> LectureLists::firstArgumentRow(int nrs) {
-    const engine::ListStatement &list = m_arguments.statement();
-    std::optional<ArgumentRow> out;
-    m_dm.forEachRow(list.base + S(" and ") + m_synonyms + S(".NRS=") + N(nrs) + S(" ORDER BY ") + list.order +
-                        S(" LIMIT 1"),
-                    [&](const kb::Statement &r) {
-                        out = ArgumentRow{r.columnInt(0), text(r, 1)};
-                    });
-    return out;
+    const std::vector<ArgumentRow> rows =
+        readArgumentRows(m_dm, m_arguments.firstRowWhere(m_synonyms + S(".NRS=") + N(nrs)));
+    return rows.empty() ? std::nullopt : std::optional<ArgumentRow>(rows.front());
 }
 
 std::optional<DiagnosisRow> LectureLists::diagnosis(int nrz) {

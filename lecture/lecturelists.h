@@ -23,6 +23,9 @@ struct ArgumentRow {
     QString name; // the synonym the row shows
 };
 
+// The rows (NRS, name) of an argument list's statement.
+std::vector<ArgumentRow> readArgumentRows(kb::DataModule &dm, const QString &sql);
+
 // One association as a detail list shows it; name is the row's text (the argument's name in
 // a diagnosis's list, the diagnosis's in an argument's).
 struct AssociationRow {

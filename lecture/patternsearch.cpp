@@ -112,22 +112,13 @@ void PatternSearch::rebuildDiagnosid(const std::vector<int> &arguments) {
 }
 
 std::vector<ArgumentRow> PatternSearch::argumentRows() {
-    std::vector<ArgumentRow> out;
-    m_dm.forEachRow(m_arguments.shown(), [&](const kb::Statement &r) {
-        out.push_back({r.columnInt(0), text(r, 1)});
-    });
-    return out;
+    return readArgumentRows(m_dm, m_arguments.shown());
 }
 
 std::optional<ArgumentRow> PatternSearch::firstOfferedRow(int nrs) {
-    const engine::ListStatement &list = m_arguments.statement();
-    std::optional<ArgumentRow> out;
-    m_dm.forEachRow(list.base + S(" where syno_work.nrs=") + N(nrs) + S(" order by ") + list.order +
-                        S(" limit 1"),
-                    [&](const kb::Statement &r) {
-                        out = ArgumentRow{r.columnInt(0), text(r, 1)};
-                    });
-    return out;
+    const std::vector<ArgumentRow> rows =
+        readArgumentRows(m_dm, m_arguments.firstRowWhere(S("syno_work.nrs=") + N(nrs)));
+    return rows.empty() ? std::nullopt : std::optional<ArgumentRow>(rows.front());
 }
 
 void PatternSearch::afterChange() {
