@@ -166,7 +166,7 @@ private:
     // which the database walks them; empty after a failed read.
     std::unordered_map<int, Links> readArgumentLinks(const std::set<int> &arguments);
     // The links of the arguments to the diagnoses of the case, with the probabilities of column
-    // PRO<column>, read in one statement.
+    // PRO<column> of the case.
     std::map<int, ArgumentLinks> readLinks(const std::set<int> &arguments, int column);
     static Powers powersOf(const ArgumentLinks &argument, int diagNr);
     // A number as the database reads the text when it stands as a literal in a statement.

@@ -9,12 +9,11 @@ void CaseTable::readRows() {
     m_nrz.clear();
     m_columns.clear();
     m_othersNull = false;
-    m_dm.runPrepared(
+    m_held = m_dm.runPrepared(
         QStringLiteral("SELECT rowid, NRZ FROM PROBABILITA ORDER BY rowid"), {}, [&](const kb::Statement &r) {
             m_rowids.push_back(r.columnInt64(0));
             m_nrz.push_back(r.isNull(1) ? std::nullopt : std::optional<long long>(r.columnInt64(1)));
         });
-    m_held = !m_dm.doomed();
     m_mark = m_dm.writeMark();
 }
 
@@ -41,10 +40,10 @@ const std::vector<CaseTable::Value> &CaseTable::column(const QString &name) {
         return values;
     }
     values.reserve(m_rowids.size());
-    m_dm.runPrepared(
+    const bool read = m_dm.runPrepared(
         QStringLiteral("SELECT ") + name + QStringLiteral(" FROM PROBABILITA ORDER BY rowid"), {},
         [&](const kb::Statement &r) { values.push_back(r.isNull(0) ? Value() : Value(r.columnDouble(0))); });
-    if (values.size() != m_rowids.size()) {
+    if (!read || values.size() != m_rowids.size()) {
         // A failed read, which fails the step: the copy is read again next time.
         values.assign(m_rowids.size(), Value());
         m_held = false;

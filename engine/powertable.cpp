@@ -40,6 +40,14 @@ std::optional<std::string> optionalText(const kb::Statement &row, int column) {
     return row.isNull(column) ? std::nullopt : std::optional<std::string>(row.columnText(column));
 }
 
+// The numbers as a JSON array, bound where a statement takes a list through json_each.
+std::string jsonArray(const std::set<int> &numbers) {
+    std::string out = "[";
+    for (int n : numbers)
+        out += (out.size() > 1 ? "," : "") + std::to_string(n);
+    return out + "]";
+}
+
 void bindOptional(kb::Statement &s, int index, const std::optional<std::string> &text) {
     if (text)
         s.bind(index, std::string_view(*text));
@@ -63,13 +71,9 @@ struct BayesEngine::ArgumentLinks {
 
 std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<int> &arguments, int column) {
     std::map<int, ArgumentLinks> out;
-    QString list = S("[");
-    for (int nrs : arguments) {
+    for (int nrs : arguments)
         out[nrs];
-        list += (list.size() > 1 ? S(",") : QString()) + N(nrs);
-    }
-    list += S("]");
-    const std::string bound = list.toStdString();
+    const std::string bound = jsonArray(arguments);
     const auto bindList = [&](kb::Statement &s) { s.bind(1, std::string_view(bound)); };
     // The first row of an argument gives its base rate, as a lookup by NRS would.
     std::set<int> seen;
@@ -138,11 +142,7 @@ std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<
 }
 
 std::unordered_map<int, BayesEngine::Links> BayesEngine::readArgumentLinks(const std::set<int> &arguments) {
-    QString list = S("[");
-    for (int nrs : arguments)
-        list += (list.size() > 1 ? S(",") : QString()) + N(nrs);
-    list += S("]");
-    const std::string bound = list.toStdString();
+    const std::string bound = jsonArray(arguments);
     // Read from the index alone, in its order. Should a pair be linked twice, which the compiler
     // refuses, its links keep the table's order, as the statements took them.
     struct Row {
