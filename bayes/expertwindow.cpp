@@ -16,8 +16,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -51,26 +49,10 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     title->setStyleSheet(QStringLiteral("color: #B8860B; font-weight: bold;"));
     layout->addWidget(title, QRect(24, 4, 370, 44));
 
-    auto *categories = new QGroupBox(this);
-    categories->setObjectName(QStringLiteral("GroupBox1"));
-    auto *categoryGrid = new QGridLayout(categories);
-    categoryGrid->setContentsMargins(6, 2, 6, 2);
-    categoryGrid->setVerticalSpacing(0);
-    const int captions[6] = {544, 50, 47, 49, 48, 51};
-    for (int i = 0; i < 6; ++i) {
-        m_categories[i] = new QRadioButton(dm.lang_string(captions[i]), categories);
-        m_categories[i]->setObjectName(QStringLiteral("RadioButton") + QString::number(i + 1));
-        // Category names run long in some languages ("Körperliche Untersuchung").
-        QFont f = m_categories[i]->font();
-        f.setPixelSize(12);
-        f.setStretch(QFont::Condensed);
-        m_categories[i]->setFont(f);
-        categoryGrid->addWidget(m_categories[i], i / 2, i % 2);
-        connect(m_categories[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                RadioButtonChange(i);
-        });
-    }
+    QStringList captions;
+    for (int number : {544, 50, 47, 49, 48, 51})
+        captions << dm.lang_string(number);
+    auto *categories = categoryButtons(this, captions, m_categories, [this](int i) { RadioButtonChange(i); });
     layout->addWidget(categories, QRect(24, 48, 297, 76));
 
     m_argumentModel = new GridModel({dm.lang_string(556).toUpper()}, this);

@@ -17,8 +17,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,7 +37,7 @@ struct CategoryButton {
     ConsultList::Category category;
     int caption;
 };
-const CategoryButton categoryButtons[6] = {
+const CategoryButton buttonCategories[6] = {
     {ConsultList::History, 47}, {ConsultList::Laboratory, 49},  {ConsultList::Examination, 48},
     {ConsultList::Imaging, 50}, {ConsultList::AllInDetail, 51}, {ConsultList::Diagnoses, 52},
 };
@@ -108,26 +106,11 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_progress->hide();
     layout->addWidget(m_progress, QRect(16, 466, 484, 20));
 
-    auto *categories = new QGroupBox(this);
-    categories->setObjectName(QStringLiteral("GroupBox1"));
-    auto *categoryGrid = new QGridLayout(categories);
-    categoryGrid->setContentsMargins(6, 2, 6, 2);
-    categoryGrid->setVerticalSpacing(0);
-    for (int i = 0; i < 6; ++i) {
-        // The history caption keeps an accelerator mark beyond its first two.
-        const QString text = caption(dm, categoryButtons[i].caption, i == 0 ? 2 : 1000);
-        m_categories[i] = new QRadioButton(text, categories);
-        m_categories[i]->setObjectName(QStringLiteral("RadioButton") + QString::number(i + 1));
-        QFont f = m_categories[i]->font();
-        f.setPixelSize(12);
-        f.setStretch(QFont::Condensed);
-        m_categories[i]->setFont(f);
-        categoryGrid->addWidget(m_categories[i], i / 2, i % 2);
-        connect(m_categories[i], &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                GroupBox1Clic();
-        });
-    }
+    // The history caption keeps an accelerator mark beyond its first two.
+    QStringList captions;
+    for (int i = 0; i < 6; ++i)
+        captions << caption(dm, buttonCategories[i].caption, i == 0 ? 2 : 1000);
+    auto *categories = categoryButtons(this, captions, m_categories, [this](int) { GroupBox1Clic(); });
     m_categories[5]->setStyleSheet(QStringLiteral("color: #4169E1;"));
     layout->addWidget(categories, QRect(516, 8, 344, 96));
 
@@ -255,7 +238,7 @@ bool ConsultationWindow::FormCreate(QProgressBar *callerBar, const QList<QWidget
 void ConsultationWindow::GroupBox1Clic() {
     for (int i = 0; i < 6; ++i)
         if (m_categories[i]->isChecked())
-            m_list.setCategory(categoryButtons[i].category);
+            m_list.setCategory(buttonCategories[i].category);
     const bool diagnoses = m_list.category() == ConsultList::Diagnoses;
     m_argumentsLabel->setVisible(!diagnoses);
     m_diagnosesLabel->setVisible(diagnoses);

@@ -6,11 +6,14 @@
 #include "widgets/scaledlayout.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 QTableView *listGrid(QWidget *parent, const char *name, GridModel *model, bool horizontalScroll) {
@@ -91,4 +94,27 @@ void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &zoek, con
     match.setMatch(letters);
     zoek.setText(letters);
     model.setRows(std::move(rows));
+}
+
+QWidget *categoryButtons(QWidget *parent, const QStringList &captions, std::array<QRadioButton *, 6> &buttons,
+                         const std::function<void(int)> &chosen) {
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(0);
+    for (int i = 0; i < 6; ++i) {
+        buttons[i] = new QRadioButton(captions.value(i), box);
+        buttons[i]->setObjectName(QStringLiteral("RadioButton") + QString::number(i + 1));
+        QFont f = buttons[i]->font();
+        f.setPixelSize(12);
+        f.setStretch(QFont::Condensed);
+        buttons[i]->setFont(f);
+        grid->addWidget(buttons[i], i / 2, i % 2);
+        QObject::connect(buttons[i], &QRadioButton::toggled, box, [chosen, i](bool on) {
+            if (on)
+                chosen(i);
+        });
+    }
+    return box;
 }

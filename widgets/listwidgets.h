@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QStringList>
+#include <array>
+#include <functional>
 #include <vector>
 
 class GridModel;
@@ -11,6 +13,7 @@ class MatchDelegate;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
+class QRadioButton;
 class QTableView;
 class QWidget;
 
@@ -35,6 +38,12 @@ QPropertyAnimation *blink(QLabel *hint);
 void showBlinking(QLabel *hint, QPropertyAnimation *blinking, bool on);
 // A button with its given name and the gold glow under the mouse.
 QPushButton *glowButton(QWidget *parent, const char *name, const QString &text);
+
+// The six category buttons of an argument list (GroupBox1, RadioButton1 to 6), two a row in
+// condensed type, since their names run long in some languages; chosen gets the index of the
+// button turned on.
+QWidget *categoryButtons(QWidget *parent, const QStringList &captions, std::array<QRadioButton *, 6> &buttons,
+                         const std::function<void(int)> &chosen);
 
 // Shows the rows of a searchable list, one left-aligned name each, with the typed letters in the
 // search label and drawn red in the names.
