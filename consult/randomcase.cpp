@@ -6,6 +6,7 @@
 #include "kb/statement.h"
 #include "kb/usermessages.h"
 
+#include <optional>
 #include <vector>
 
 namespace zembro::consult {
@@ -37,31 +38,47 @@ bool draw_random_case(kb::DataModule &dm, int nrz, std::mt19937_64 &random, Case
         return false;
     };
     StartLists lists(dm, nrz);
-    const std::vector<int> kinds = lists.patientKinds();
+    // A draw that leaves nothing to go on (a complaint only one sex has, say) is put aside and
+    // drawn again among the rest, so a case is found whenever the start window could offer one;
+    // a draw that succeeds at once takes the same numbers as always.
+    const auto drawOne = [&](auto &candidates) {
+        const size_t i = static_cast<size_t>(drawIndex(random, static_cast<int>(candidates.size())));
+        auto chosen = candidates[i];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+        return chosen;
+    };
+    std::vector<int> kinds = lists.patientKinds();
     if (kinds.empty())
         return nothing("no patient kind");
-    const int patient = kinds[static_cast<size_t>(drawIndex(random, static_cast<int>(kinds.size())))];
-    const std::vector<int> courses = lists.courses();
-    const int course = courses[static_cast<size_t>(drawIndex(random, static_cast<int>(courses.size())))];
-
-    const std::vector<StartArgument> firsts = lists.firstList(patient, course);
-    if (firsts.empty())
-        return nothing("no first argument for this patient and course");
-    const StartArgument first =
-        firsts[static_cast<size_t>(drawIndex(random, static_cast<int>(firsts.size())))];
-    const std::vector<StartArgument> seconds = lists.secondList(patient, course, first.nrs);
-    if (seconds.empty())
-        return nothing("no second argument to go with the first");
-    const StartArgument second =
-        seconds[static_cast<size_t>(drawIndex(random, static_cast<int>(seconds.size())))];
+    const char *missing = "no first argument for any patient and course";
+    int patient = 0, course = 0;
+    std::optional<StartArgument> first, second;
+    while (!second && !kinds.empty()) {
+        patient = drawOne(kinds);
+        std::vector<int> courses = lists.courses();
+        while (!second && !courses.empty()) {
+            course = drawOne(courses);
+            std::vector<StartArgument> firsts = lists.firstList(patient, course);
+            while (!second && !firsts.empty()) {
+                first = drawOne(firsts);
+                std::vector<StartArgument> seconds = lists.secondList(patient, course, first->nrs);
+                if (seconds.empty())
+                    missing = "no second argument to go with any first";
+                else
+                    second = drawOne(seconds);
+            }
+        }
+    }
+    if (!second)
+        return nothing(missing);
 
     CaseRecord drawn = record;
     drawn.case_nrz = nrz;
     drawn.case_patient = patient;
     drawn.case_course = course;
-    drawn.case_arg1 = first.nrs;
-    drawn.case_arg2 = second.nrs;
-    presentCase(dm, drawn, first.name, second.name);
+    drawn.case_arg1 = first->nrs;
+    drawn.case_arg2 = second->nrs;
+    presentCase(dm, drawn, first->name, second->name);
     record = drawn;
     return true;
 }

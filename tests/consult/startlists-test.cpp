@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 using namespace zembro;
 using consult::StartLists;
@@ -79,6 +80,22 @@ TEST(RandomCase, NothingToDrawSaysSoAndLeavesTheRecord) {
         const QStringList shown = f.takeMessages();
         ASSERT_EQ(shown.size(), 1) << nrz;
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Nothing to draw"))) << shown[0].toStdString();
+    }
+}
+
+// Amoebiasis given to women as well, with a complaint men cannot have: a man leaves one start
+// argument and no second, so every draw that picks him is drawn again.
+TEST(RandomCase, APatientKindWithNoPairIsDrawnAgainAmongTheOthers) {
+    test::ConsultFixture f;
+    f.dm().runsql(
+        QStringLiteral("INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS) VALUES (4, 81, 0.9), (4, 6, 0.5)"));
+    for (int seed = 0; seed < 40; ++seed) {
+        f.run.seedRandom(seed);
+        consult::CaseRecord record;
+        ASSERT_TRUE(consult::draw_random_case(f.dm(), 4, f.run.random(), record)) << seed;
+        EXPECT_EQ(record.case_patient, 81);
+        EXPECT_EQ(std::set<int>({record.case_arg1, record.case_arg2}), std::set<int>({5, 6}));
+        EXPECT_EQ(f.takeMessages().size(), 2); // the case, and no word of what was put aside
     }
 }
 
