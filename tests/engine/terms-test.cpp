@@ -5,6 +5,7 @@
 #include "kb/statement.h"
 #include "kb/vocabulary.h"
 #include "support/fixturekb.h"
+#include "support/tsvrows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,27 +27,10 @@ struct Term {
 };
 
 std::vector<Term> readTerms() {
-    QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/vignettes/terms.tsv"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "terms.tsv missing";
     std::vector<Term> out;
-    int line = 0;
-    bool header = true;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        ++line;
-        const QString text = QString::fromUtf8(raw);
-        if (text.trimmed().isEmpty() || text.startsWith(QLatin1Char('#')))
-            continue;
-        if (header) { // LANG TERM NRS ARGUMENT SYSTEM
-            header = false;
-            continue;
-        }
-        const QStringList cells = text.split(QLatin1Char('\t'));
-        if (cells.size() < 4) {
-            ADD_FAILURE() << "terms.tsv:" << line << ": too few cells";
-            continue;
-        }
-        out.push_back({line, cells[0], cells[1], cells[2].toInt(), cells[3]});
-    }
+    for (const test::TsvRow &row :
+         test::readTsvRows(QStringLiteral("vignettes/terms.tsv"), 4)) // LANG TERM NRS ARGUMENT SYSTEM
+        out.push_back({row.line, row.cells[0], row.cells[1], row.cells[2].toInt(), row.cells[3]});
     return out;
 }
 

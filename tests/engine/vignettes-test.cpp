@@ -5,6 +5,7 @@
 #include "kb/vocabulary.h"
 #include "shell/setuplogic.h"
 #include "support/fixturekb.h"
+#include "support/tsvrows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,26 +37,11 @@ std::vector<int> numbers(const QString &cell) {
 }
 
 std::vector<Vignette> readVignettes() {
-    QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/vignettes/vignettes.tsv"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "vignettes.tsv missing";
     std::vector<Vignette> out;
-    int line = 0;
-    bool header = true;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        ++line;
-        const QString text = QString::fromUtf8(raw).trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
-            continue;
-        if (header) { // ID REGION PRESENT ABSENT EXPECTED NOTE
-            header = false;
-            continue;
-        }
-        const QStringList cells = QString::fromUtf8(raw).split(QLatin1Char('\t'));
-        if (cells.size() < 5) {
-            ADD_FAILURE() << "vignettes.tsv:" << line << ": too few cells";
-            continue;
-        }
-        out.push_back({line, cells[0], cells[1], numbers(cells[2]), numbers(cells[3]), cells[4].toInt()});
+    // ID REGION PRESENT ABSENT EXPECTED NOTE
+    for (const test::TsvRow &row : test::readTsvRows(QStringLiteral("vignettes/vignettes.tsv"), 5)) {
+        const QStringList &c = row.cells;
+        out.push_back({row.line, c[0], c[1], numbers(c[2]), numbers(c[3]), c[4].toInt()});
     }
     return out;
 }
