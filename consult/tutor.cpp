@@ -32,11 +32,16 @@ Tutor::Tutor(kb::RunState &run, Consultation &consultation, TutorDialogs &dialog
     : m_run(run), m_dm(run.dm()), m_consultation(consultation), m_dialogs(dialogs) {}
 
 int Tutor::entered() {
-    return m_dm.get_integer(S("select count( * ) from SINTOMIS"));
+    return m_consultation.engine().stepCount();
 }
 
 QString Tutor::currentColumn() {
     return S("Pro") + N(entered() + 1);
+}
+
+QString Tutor::aliveDiagnoses() {
+    return S("select NRZ from PROBABILITA where ") + currentColumn() + S(">") +
+           QString::number(aliveLogOdds) + S(" union select NRZ from DIAGNOSID");
 }
 
 void Tutor::count(const char *column) {
@@ -130,10 +135,8 @@ Tutor::Question Tutor::single(int nrs, const QString &name) {
     if (!present) {
         // Intelligent only when some diagnosis still alive has the argument: its absence then
         // tells something.
-        const QString column = currentColumn();
         const int alive = m_dm.get_integer(S("SELECT count( * ) FROM assocdata where nrs=") + N(nrs) +
-                                           S(" and nrz in (select NRZ from PROBABILITA where ") + column +
-                                           S(">-2 union select NRZ from DIAGNOSID)"));
+                                           S(" and nrz in (") + aliveDiagnoses() + S(")"));
         if (alive == 0)
             return notIntelligent();
     }
@@ -182,9 +185,8 @@ Tutor::Question Tutor::group(int nrs) {
     m_dm.runsql(
         S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, min(a.cont_sens), 0, 0 FROM "
           "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=") +
-        g + S(" AND a.nrz in (select NRZ from PROBABILITA where ") + currentColumn() +
-        S(">-2 union select NRZ from DIAGNOSID) AND a.nrs not in (select nrs from expimage) "
-          "GROUP BY a.nrs ORDER BY min(e.rowid)"));
+        g + S(" AND a.nrz in (") + aliveDiagnoses() +
+        S(") AND a.nrs not in (select nrs from expimage) GROUP BY a.nrs ORDER BY min(e.rowid)"));
     m_dm.runsql(S("UPDATE expimage SET sympe = (select s.sympe from sym s where s.nrs = expimage.nrs)"));
     m_dm.runsql(S("delete from expimage where nrs in (select nrs from SINTOMIS)"));
 

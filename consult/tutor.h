@@ -91,6 +91,8 @@ private:
     void count(const char *column);
     void say(int number, const QString &name);
     QString currentColumn();
+    // The diagnoses still alive: above about 1 % now, or holding every present argument.
+    QString aliveDiagnoses();
     int entered();
 
     kb::RunState &m_run;
