@@ -1,6 +1,6 @@
 // zembro: the desktop program.
 #include "app/modes.h"
-#include "app/startwindow.h"
+#include "shell/startwindow.h"
 #include "kb/runstate.h"
 #include "widgets/context.h"
 #include "widgets/modalmessages.h"

@@ -34,14 +34,14 @@ void ArgumentList::setCategory(int button) {
                      QString::fromLatin1(secondFilter[m_button]) + QStringLiteral(")))");
     statement.baseHasWhere = true;
     statement.order = QStringLiteral("SORTNR");
-    m_dm.recreate_view(QStringLiteral("WORK_VIEW2"), QString(), statement.base);
+    m_dm.recreateView(QStringLiteral("WORK_VIEW2"), QString(), statement.base);
     m_search.setStatement(std::move(statement));
 }
 
-std::vector<ArgumentRow> ArgumentList::rows() {
-    std::vector<ArgumentRow> out;
+std::vector<kb::Argument> ArgumentList::rows() {
+    std::vector<kb::Argument> out;
     m_dm.forEachRow(m_search.shown(), [&](const kb::Statement &r) {
-        out.push_back({r.columnInt(0), QString::fromStdString(r.columnText(1))});
+        out.push_back({r.columnInt(0), r.columnString(1)});
     });
     return out;
 }

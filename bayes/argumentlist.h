@@ -1,4 +1,5 @@
 #pragma once
+#include "kb/domain.h"
 #include "engine/searchablelist.h"
 
 #include <QString>
@@ -10,11 +11,6 @@ struct Settings;
 } // namespace zembro::kb
 
 namespace zembro::bayes {
-
-struct ArgumentRow {
-    int nrs = 0;
-    QString name;
-};
 
 // The argument list of the Bayesian window: the arguments of a category under every name of
 // the language's synonym table, narrowed by the quick search.
@@ -32,7 +28,7 @@ public:
 
     engine::SearchableList &search() { return m_search; }
     const engine::SearchableList &search() const { return m_search; }
-    std::vector<ArgumentRow> rows();
+    std::vector<kb::Argument> rows();
 
 private:
     kb::DataModule &m_dm;

@@ -7,7 +7,7 @@ DiagnosisList::DiagnosisList(engine::BayesEngine &engine) : m_engine(engine) {
     connect(&engine, &engine::BayesEngine::caseChanged, this, [this] { m_stepped = true; });
 }
 
-std::vector<engine::DiagnosisRow> DiagnosisList::rows() {
+std::vector<engine::RankedDiagnosis> DiagnosisList::rows() {
     if (!m_stepped)
         return m_engine.diagnosesByPrior();
     return m_engine.likelyDiagnoses(m_engine.stepCount() + 1);

@@ -13,7 +13,7 @@ class DiagnosisList : public QObject {
     Q_OBJECT
 public:
     explicit DiagnosisList(engine::BayesEngine &engine);
-    std::vector<engine::DiagnosisRow> rows();
+    std::vector<engine::RankedDiagnosis> rows();
 
 private:
     engine::BayesEngine &m_engine;

@@ -3,7 +3,7 @@
 #include "kb/datamodule.h"
 #include "kb/settings.h"
 #include "kb/usermessages.h"
-#include "review/graphwindow.h"
+#include "graph/graphwindow.h"
 #include "widgets/arrowbutton.h"
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
@@ -43,7 +43,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     setWindowTitle(QStringLiteral("BAYESIAN"));
     auto *layout = new ScaledLayout(QSize(1111, 571), this);
 
-    auto *title = new QLabel(dm.lang_string(336), this);
+    auto *title = new QLabel(dm.text(336), this);
     title->setObjectName(QStringLiteral("Label12"));
     setDesignFontSize(title, 30);
     title->setStyleSheet(QStringLiteral("color: #B8860B; font-weight: bold;"));
@@ -51,11 +51,11 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
 
     QStringList captions;
     for (int number : {544, 50, 47, 49, 48, 51})
-        captions << dm.lang_string(number);
+        captions << dm.text(number);
     auto *categories = categoryButtons(this, captions, m_categories, [this](int i) { RadioButtonChange(i); });
     layout->addWidget(categories, QRect(24, 48, 297, 76));
 
-    m_argumentModel = new GridModel({dm.lang_string(556).toUpper()}, this);
+    m_argumentModel = new GridModel({dm.text(556).toUpper()}, this);
     m_argumentGrid = listGrid(this, "TMSFMXGrid1", m_argumentModel);
     m_match = new MatchDelegate(m_argumentGrid);
     m_argumentGrid->setItemDelegate(m_match);
@@ -70,7 +70,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     auto *green = new ArrowButton(this);
     green->setObjectName(QStringLiteral("RadiantArrow1"));
     green->setColor(QColor(34, 160, 34));
-    green->setToolTip(dm.lang_string(33));
+    green->setToolTip(dm.text(33));
     layout->addWidget(green, QRect(328, 128, 64, 60));
     auto *red = new ArrowButton(this);
     red->setObjectName(QStringLiteral("RadiantArrow2"));
@@ -79,20 +79,20 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     connect(green, &ArrowButton::clicked, this, [this] { TriangleClick(true); });
     connect(red, &ArrowButton::clicked, this, [this] { TriangleClick(false); });
 
-    m_enteredModel = new GridModel({dm.lang_string(33).toUpper()}, this);
+    m_enteredModel = new GridModel({dm.text(33).toUpper()}, this);
     m_enteredGrid = listGrid(this, "TMSFMXGrid2", m_enteredModel);
     m_enteredGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_enteredGrid->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_enteredGrid, QRect(408, 64, 313, 326));
 
-    m_diagnosisModel = new GridModel({dm.lang_string(560), dm.lang_string(59)}, this);
+    m_diagnosisModel = new GridModel({dm.text(560), dm.text(59)}, this);
     m_diagnosisGrid = listGrid(this, "TMSFMXGrid3", m_diagnosisModel);
     m_diagnosisGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_diagnosisGrid->setFocusPolicy(Qt::NoFocus);
     m_diagnosisGrid->horizontalHeader()->resizeSection(0, 80);
     layout->addWidget(m_diagnosisGrid, QRect(760, 64, 321, 329));
 
-    m_powerModel = new GridModel({dm.lang_string(59), dm.lang_string(72), QStringLiteral("PC"),
+    m_powerModel = new GridModel({dm.text(59), dm.text(72), QStringLiteral("PC"),
                                   QStringLiteral("PE"), QStringLiteral("PC/PE")},
                                  this);
     m_powerGrid = listGrid(this, "TMSFMXGrid4", m_powerModel);
@@ -117,14 +117,14 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
     layout->addWidget(m_zoek, QRect(24, 416, 297, 26));
 
-    m_hint = new QLabel(dm.lang_string(581), this);
+    m_hint = new QLabel(dm.text(581), this);
     m_hint->setObjectName(QStringLiteral("Label13"));
     m_hint->setWordWrap(true);
     setDesignFontSize(m_hint, 12);
     m_blink = blink(m_hint);
     layout->addWidget(m_hint, QRect(24, 446, 297, 44));
 
-    m_removeButton = glowButton(this, "Knop38", dm.lang_string(552));
+    m_removeButton = glowButton(this, "Knop38", dm.text(552));
     m_removeButton->hide();
     layout->addWidget(m_removeButton, QRect(408, 400, 200, 32));
     connect(m_removeButton, &QPushButton::clicked, this, &ExpertWindow::Knop38Click);
@@ -134,13 +134,13 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_progress->hide();
     layout->addWidget(m_progress, QRect(760, 440, 321, 20));
 
-    m_powerButton = glowButton(this, "Knop78", dm.lang_string(535));
+    m_powerButton = glowButton(this, "Knop78", dm.text(535));
     m_powerButton->setEnabled(false);
     layout->addWidget(m_powerButton, QRect(24, 510, 180, 40));
     connect(m_powerButton, &QPushButton::clicked, this, &ExpertWindow::Knop78Click);
 
-    QPushButton *patterns = glowButton(this, "Button2", dm.lang_string(15).toUpper());
-    QPushButton *lecture = glowButton(this, "Button4", dm.lang_string(335).toUpper());
+    QPushButton *patterns = glowButton(this, "Button2", dm.text(15).toUpper());
+    QPushButton *lecture = glowButton(this, "Button4", dm.text(335).toUpper());
     const auto modeButton = [&](QPushButton *b, Mode mode, QRect where) {
         const bool available = m_context.modeAvailable && m_context.modeAvailable(mode);
         b->setEnabled(available);
@@ -226,7 +226,7 @@ void ExpertWindow::startHint(bool on) {
 void ExpertWindow::enterArgument(int nrs, bool plus) {
     if (m_building)
         return;
-    if (m_engine.add_argument_in_SINTOMIS_and_prob(nrs, plus) == EntryResult::Entered)
+    if (m_engine.enterArgument(nrs, plus) == EntryResult::Entered)
         m_removeButton->setVisible(!m_powerView);
     m_arguments.search().reset();
     // Nothing chosen in the reopened list: a second Enter must not enter its first row.
@@ -263,7 +263,7 @@ void ExpertWindow::Knop78Click() {
         m_powerGrid->hide();
         m_enteredGrid->show();
         m_diagnosisGrid->show();
-        m_powerButton->setText(m_context.dm.lang_string(535));
+        m_powerButton->setText(m_context.dm.text(535));
         startHint(true);
         m_removeButton->setVisible(m_engine.stepCount() > 0);
     } else {
@@ -273,7 +273,7 @@ void ExpertWindow::Knop78Click() {
             m_building = true;
             m_progress->setValue(0);
             m_progress->show();
-            m_engine.powertable_show([this](int percent) {
+            m_engine.buildPowerTable([this](int percent) {
                 m_progress->setValue(percent);
                 QCoreApplication::processEvents();
             });
@@ -284,7 +284,7 @@ void ExpertWindow::Knop78Click() {
         m_enteredGrid->hide();
         m_diagnosisGrid->hide();
         m_powerGrid->show();
-        m_powerButton->setText(m_context.dm.lang_string(557));
+        m_powerButton->setText(m_context.dm.text(557));
         startHint(false);
         m_removeButton->hide();
     }
@@ -305,7 +305,7 @@ void ExpertWindow::Knop38Click() {
 void ExpertWindow::openGraph() {
     if (m_building)
         return;
-    zembro::review::GraphWindow graph(m_context.dm, this);
+    zembro::graph::GraphWindow graph(m_context.dm, this);
     openModalHidingOpener(*this, graph);
     // The list is where the student types; nothing else in the window takes letters.
     m_argumentGrid->setFocus();
@@ -323,7 +323,7 @@ void ExpertWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    m_context.messages.info(m_context.dm.lang_string(543));
+    m_context.messages.info(m_context.dm.text(543));
     event->accept();
     done(QDialog::Accepted);
 }

@@ -53,7 +53,7 @@ private:
     zembro::engine::BayesEngine m_engine;
     zembro::bayes::DiagnosisList m_diagnoses;
     zembro::bayes::ArgumentList m_arguments;
-    std::vector<zembro::bayes::ArgumentRow> m_argumentRows;
+    std::vector<zembro::kb::Argument> m_argumentRows;
     std::vector<zembro::engine::PowerRow> m_powerRows;
     bool m_powerView = false;
     bool m_building = false;

@@ -8,7 +8,7 @@
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
 #include "kb/statement.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +39,11 @@ struct ConsultBase {
         kb::DataModule &dm = run.dm();
         dm.attach(kb::Connection::open(path.toStdString()));
         dm.connection().exec("PRAGMA synchronous = NORMAL");
-        shell::readLimits(dm, run.settings());
-        shell::confirmSetup(dm, run.settings(), {0, 0, false});
+        kb::readLimits(dm, run.settings());
+        kb::confirmSetup(dm, run.settings(), {0, 0, false});
         // The generated bases mark no diagnosis as a teaching case: on this copy, every one is.
-        if (dm.get_integer(QStringLiteral("select count(*) from diag where startup between 1 and 2")) == 0)
-            dm.runsql(QStringLiteral("update diag set startup=1"));
+        if (dm.readInt(QStringLiteral("select count(*) from diag where startup between 1 and 2")) == 0)
+            dm.execute(QStringLiteral("update diag set startup=1"));
         run.seedRandom(42);
         consult::CaseSelection selection(run, chosen);
         for (int attempt = 0; attempt < 50 && !selection.drawRandom(); ++attempt) {
@@ -97,7 +97,7 @@ void replay59(benchmark::State &state, ConsultBase *base) {
         consult::Consultation consultation(base->run, record);
         consultation.start();
     }
-    if (base->run.dm().get_integer(QStringLiteral("select count(*) from sintomis")) != 59)
+    if (base->run.dm().readInt(QStringLiteral("select count(*) from sintomis")) != 59)
         state.SkipWithError("the replay did not enter 59 rows");
     base->check(state);
 }

@@ -8,7 +8,7 @@
 #include "kb/sqlfunctions.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,8 +43,8 @@ struct Base {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         dm.attach(kb::Connection::open(path.toStdString()));
         dm.connection().exec("PRAGMA synchronous = NORMAL");
-        shell::readLimits(dm, settings);
-        shell::confirmSetup(dm, settings, {0, 0, false});
+        kb::readLimits(dm, settings);
+        kb::confirmSetup(dm, settings, {0, 0, false});
         dm.forEachRow(
             QStringLiteral(
                 "select s.nrs from sym s where s.ttype > 1 and s.alarm = 0 and s.expand = 0 and "
@@ -64,7 +64,7 @@ std::map<std::string, std::unique_ptr<Base>> bases;
 
 void setupRebuild(benchmark::State &state, Base *base) {
     for (auto _ : state)
-        shell::confirmSetup(base->dm, base->settings, {0, 0, false});
+        kb::confirmSetup(base->dm, base->settings, {0, 0, false});
     base->check(state);
 }
 
@@ -74,10 +74,10 @@ void update(benchmark::State &state, Base *base, bool present) {
     engine.startCase();
     const auto &args = base->arguments;
     for (size_t i = 0; i < 3; ++i)
-        engine.add_argument_in_SINTOMIS_and_prob(args[i], false);
+        engine.enterArgument(args[i], false);
     const int nrs = args[args.size() / 2];
     for (auto _ : state) {
-        engine.add_argument_in_SINTOMIS_and_prob(nrs, present);
+        engine.enterArgument(nrs, present);
         state.PauseTiming();
         engine.removeLastArgument();
         state.ResumeTiming();
@@ -91,7 +91,7 @@ void tenArgumentCase(benchmark::State &state, Base *base) {
     for (auto _ : state) {
         engine.startCase();
         for (size_t i = 0; i < 10; ++i)
-            engine.add_argument_in_SINTOMIS_and_prob(args[(i * 7) % args.size()], i % 2 == 0);
+            engine.enterArgument(args[(i * 7) % args.size()], i % 2 == 0);
     }
     base->check(state);
 }
@@ -102,14 +102,14 @@ void powerTable(benchmark::State &state, Base *base, bool firstBuild) {
     engine::BayesEngine engine(base->dm, base->settings);
     engine.startCase();
     const auto &args = base->arguments;
-    engine.add_argument_in_SINTOMIS_and_prob(args[0], true);
-    engine.add_argument_in_SINTOMIS_and_prob(args[args.size() / 3], true);
+    engine.enterArgument(args[0], true);
+    engine.enterArgument(args[args.size() / 3], true);
     for (auto _ : state) {
         if (firstBuild) {
             engine::BayesEngine fresh(base->dm, base->settings);
-            fresh.powertable_show();
+            fresh.buildPowerTable();
         } else {
-            engine.powertable_show();
+            engine.buildPowerTable();
         }
     }
     // The pairs a build weighs: the arguments, not yet ruled out, of the seven most probable
@@ -176,7 +176,7 @@ void inMemoryFloor(benchmark::State &state, Base *base) {
     std::map<int, double> sens;
     base->dm.forEachRow(QStringLiteral("select nrz, cont_sens from assocdata where nrs=%1").arg(nrs),
                         [&](const kb::Statement &r) { sens[r.columnInt(0)] = r.columnDouble(1); });
-    const double comune = base->dm.get_float(QStringLiteral("select comune from sym where nrs=%1").arg(nrs));
+    const double comune = base->dm.readDouble(QStringLiteral("select comune from sym where nrs=%1").arg(nrs));
     std::vector<double> s(nrz.size(), -1), result(nrz.size());
     for (size_t i = 0; i < nrz.size(); ++i)
         if (auto it = sens.find(nrz[i]); it != sens.end())
@@ -230,7 +230,7 @@ void numberIdenticalFloor(benchmark::State &state, Base *base) {
     base->dm.forEachRow(QStringLiteral("select nrz, cont_sens from assocdata where nrs=%1").arg(nrs),
                         [&](const kb::Statement &r) { sens[r.columnInt(0)] = r.columnDouble(1); });
     const double comuneValue =
-        base->dm.get_float(QStringLiteral("select comune from sym where nrs=%1").arg(nrs));
+        base->dm.readDouble(QStringLiteral("select comune from sym where nrs=%1").arg(nrs));
     std::vector<double> s(nrz.size(), -1), result(nrz.size()), lp(nrz.size());
     for (size_t i = 0; i < nrz.size(); ++i)
         if (auto it = sens.find(nrz[i]); it != sens.end())

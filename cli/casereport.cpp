@@ -3,7 +3,7 @@
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
 #include "kb/settings.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,8 +28,8 @@ CaseReport runItems(kb::RunState &run, kb::RecordingMessages &messages, const st
     // The region and limits setup stored; the active tables already hold its language.
     kb::DataModule &dm = run.dm();
     kb::Settings &settings = run.settings();
-    shell::selectRegion(settings, shell::readStoredChoice(dm).region);
-    shell::readLimits(dm, settings);
+    kb::selectRegion(settings, kb::readStoredChoice(dm).region);
+    kb::readLimits(dm, settings);
 
     engine::BayesEngine engine(dm, settings);
     engine.startCase();
@@ -38,11 +38,11 @@ CaseReport runItems(kb::RunState &run, kb::RecordingMessages &messages, const st
             if (!engine.removeLastArgument())
                 messages.ok(QStringLiteral("No argument to remove"));
         } else {
-            engine.add_argument_in_SINTOMIS_and_prob(item.nrs, item.kind == CaseItem::Present);
+            engine.enterArgument(item.nrs, item.kind == CaseItem::Present);
         }
     }
     CaseReport report;
-    if (powerTable && engine.powertable_show())
+    if (powerTable && engine.buildPowerTable())
         report.powerTable = engine.powerTableRows();
     report.powerTableBuilt = powerTable;
     report.steps = engine.enteredArguments();

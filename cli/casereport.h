@@ -23,7 +23,7 @@ std::optional<CaseItem> parseItem(const QString &word);
 struct CaseReport {
     std::vector<engine::EnteredRow> steps;
     QStringList messages;
-    std::vector<engine::DiagnosisRow> diagnoses;
+    std::vector<engine::RankedDiagnosis> diagnoses;
     std::optional<std::vector<int>> diagnosid;
     bool powerTableBuilt = false;
     std::vector<engine::PowerRow> powerTable;

@@ -7,7 +7,7 @@
 
 #include "kb/settings.h"
 #include "kb/vocabulary.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 
 #include <optional>
 
@@ -35,7 +35,7 @@ int usage(Streams io, const QString &why) {
 }
 
 // Parses the words after "setup"; a usage error returns nullopt after reporting it.
-std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io, int &status) {
+std::optional<kb::SetupChoice> parseSetup(const QStringList &args, Streams io, int &status) {
     QString lang, region;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const bool isLang = args[i] == QStringLiteral("--lang");
@@ -47,8 +47,8 @@ std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io
             return std::nullopt;
         }
     }
-    const int language = shell::languageIndex(lang);
-    const int regionIndex = shell::regionIndex(region);
+    const int language = kb::languageIndex(lang);
+    const int regionIndex = kb::regionIndex(region);
     if (language < 0 || regionIndex < 0) {
         status =
             usage(io, language < 0
@@ -56,12 +56,12 @@ std::optional<shell::SetupChoice> parseSetup(const QStringList &args, Streams io
                           : QStringLiteral("unknown or missing --region '") + region + QStringLiteral("'"));
         return std::nullopt;
     }
-    return shell::SetupChoice{language, regionIndex, false};
+    return kb::SetupChoice{language, regionIndex, false};
 }
 
-int setup(const shell::SetupChoice &choice, OpenKb &kb, Streams io) {
-    shell::readLimits(kb.run.dm(), kb.run.settings());
-    if (shell::confirmSetup(kb.run.dm(), kb.run.settings(), choice) && kb.run.dm().failures() == 0)
+int setup(const kb::SetupChoice &choice, OpenKb &kb, Streams io) {
+    kb::readLimits(kb.run.dm(), kb.run.settings());
+    if (kb::confirmSetup(kb.run.dm(), kb.run.settings(), choice) && kb.run.dm().failures() == 0)
         return Success;
     for (const QString &e : kb.messages.databaseErrors())
         io.err << e << '\n';
@@ -118,7 +118,7 @@ int run(const QStringList &argsIn, const QString &defaultKb, Streams io) {
         return usage(io, QStringLiteral("unknown command '") + command + QStringLiteral("'"));
 
     int status = Success;
-    const std::optional<shell::SetupChoice> choice = parseSetup(args, io, status);
+    const std::optional<kb::SetupChoice> choice = parseSetup(args, io, status);
     if (!choice)
         return status;
 

@@ -10,7 +10,7 @@
 #include "kb/settings.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -213,7 +213,7 @@ std::optional<QString> notOffered(kb::DataModule &dm, consult::CaseList &list, c
     const std::vector<int> courses = lists.courses();
     if (std::find(courses.begin(), courses.end(), *o.course) == courses.end())
         return S("course ") + kb::N(*o.course) + S(" is not offered for this diagnosis");
-    const auto holds = [](const std::vector<consult::StartArgument> &rows, int nrs) {
+    const auto holds = [](const std::vector<kb::Argument> &rows, int nrs) {
         return std::any_of(rows.begin(), rows.end(), [&](const auto &r) { return r.nrs == nrs; });
     };
     if (!holds(lists.firstList(*o.patient, *o.course), o.start[0]))
@@ -224,7 +224,7 @@ std::optional<QString> notOffered(kb::DataModule &dm, consult::CaseList &list, c
 }
 
 QString name(kb::DataModule &dm, int nrs) {
-    return dm.get_string(S("select sympe from sym where nrs=") + kb::N(nrs));
+    return dm.readString(S("select sympe from sym where nrs=") + kb::N(nrs));
 }
 
 struct Report {
@@ -243,7 +243,7 @@ void readState(kb::DataModule &dm, const QString &level, Report &report) {
             report.sintomis.append(QJsonObject{{"numero", r.columnInt(0)},
                                                {"nrs", r.columnInt(1)},
                                                {"presente", r.columnInt(2)},
-                                               {"nrs_nm", QString::fromStdString(r.columnText(3))}});
+                                               {"nrs_nm", r.columnString(3)}});
         });
     dm.forEachRow(
         S("select buget, bef, numcon, dintel, dnotintel, sg, intimcor, intimnotcor, diagcor, sb from "
@@ -342,10 +342,10 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
         kb.run.seedRandom(*o.seed);
     // As the program starts: statistics zeroed, old views dropped, the stored choice.
     shell::resetForNewRun(dm);
-    const shell::SetupChoice stored = shell::readStoredChoice(dm);
-    shell::selectLanguage(settings, stored.language);
-    shell::selectRegion(settings, stored.region);
-    shell::readLimits(dm, settings);
+    const kb::SetupChoice stored = kb::readStoredChoice(dm);
+    kb::selectLanguage(settings, stored.language);
+    kb::selectRegion(settings, stored.region);
+    kb::readLimits(dm, settings);
     settings.user_level = o.level;
     for (bool answer : o.answers)
         kb.messages.scriptAnswer(answer);

@@ -4,7 +4,7 @@
 #include "kb/settings.h"
 #include "lecture/lecturelists.h"
 #include "lecture/patternsearch.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "shell/startup.h"
 
 #include <QFileInfo>

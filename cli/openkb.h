@@ -2,7 +2,7 @@
 #include "kb/processlock.h"
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "shell/startup.h"
 
 #include <QFileInfo>
@@ -24,9 +24,9 @@ struct OpenKb {
     // The language and region setup stored, into the run's settings: the active tables
     // already hold them.
     void applyStoredChoice() {
-        const shell::SetupChoice stored = shell::readStoredChoice(run.dm());
-        shell::selectLanguage(run.settings(), stored.language);
-        shell::selectRegion(run.settings(), stored.region);
+        const kb::SetupChoice stored = kb::readStoredChoice(run.dm());
+        kb::selectLanguage(run.settings(), stored.language);
+        kb::selectRegion(run.settings(), stored.region);
     }
 };
 

@@ -4,10 +4,10 @@
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
 #include "kb/sqltext.h"
-#include "lecture/diagnosischooser.h"
-#include "review/explanation.h"
-#include "review/picturequestion.h"
-#include "widgets/picturedecode.h"
+#include "consult/diagnosischooser.h"
+#include "consult/explanation.h"
+#include "consult/picturequestion.h"
+#include "consult/picturedecode.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ QJsonValue orNull(std::optional<int> value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonArray numbers(const std::vector<review::NamedArgument> &arguments) {
+QJsonArray numbers(const std::vector<kb::Argument> &arguments) {
     QJsonArray out;
     for (const auto &a : arguments)
         out.append(a.nrs);
@@ -65,8 +65,8 @@ QJsonArray EventLog::take() {
 ScriptedDialogs::ScriptedDialogs(kb::RunState &run, EventLog &log, TutorScript &script)
     : m_run(run), m_log(log), m_script(script) {}
 
-std::optional<consult::Hypothesis> ScriptedDialogs::chooseDiagnosis() {
-    lecture::DiagnosisChooser chooser(m_run.dm(), m_run.settings());
+std::optional<kb::Diagnosis> ScriptedDialogs::chooseDiagnosis() {
+    consult::DiagnosisChooser chooser(m_run.dm(), m_run.settings());
     std::optional<int> pick;
     if (!m_script.hypotheses.empty()) {
         pick = m_script.hypotheses.front();
@@ -75,15 +75,15 @@ std::optional<consult::Hypothesis> ScriptedDialogs::chooseDiagnosis() {
     // A diagnosis the chooser does not list cannot be picked.
     if (pick && !chooser.offers(*pick))
         pick.reset();
-    m_log.add({{"message", 215}, {"text", m_run.dm().lang_string(215)}, {"hypothesis", orNull(pick)}});
+    m_log.add({{"message", 215}, {"text", m_run.dm().text(215)}, {"hypothesis", orNull(pick)}});
     if (!pick)
         return std::nullopt;
-    return consult::Hypothesis{*pick,
-                               m_run.dm().get_string(S("select zieke from diag where nrz=") + kb::N(*pick))};
+    return kb::Diagnosis{*pick,
+                               m_run.dm().readString(S("select zieke from diag where nrz=") + kb::N(*pick))};
 }
 
-void ScriptedDialogs::explain(const consult::Hypothesis &diagnosis) {
-    const review::Explanation e = review::explainDiagnosis(m_run.dm(), diagnosis.nrz, diagnosis.name);
+void ScriptedDialogs::explain(const kb::Diagnosis &diagnosis) {
+    const consult::Explanation e = consult::explainDiagnosis(m_run.dm(), diagnosis.nrz, diagnosis.name);
     m_log.add({{"message", 144},
                {"text", e.name},
                {"explanation", QJsonObject{{"nrz", e.nrz},
@@ -95,7 +95,7 @@ void ScriptedDialogs::explain(const consult::Hypothesis &diagnosis) {
 }
 
 bool ScriptedDialogs::askPicture(const consult::PictureAsk &ask) {
-    review::PictureQuiz quiz(m_run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease},
+    consult::PictureQuiz quiz(m_run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease},
                              decodesAsPicture);
     if (!quiz.shown())
         return false;
@@ -106,14 +106,14 @@ bool ScriptedDialogs::askPicture(const consult::PictureAsk &ask) {
     for (int r : right)
         rightArray.append(r);
     m_log.add({{"message", 399},
-               {"text", m_run.dm().lang_string(399)},
+               {"text", m_run.dm().text(399)},
                {"picture", QJsonObject{{"nrs", ask.argument},
                                        {"present", ask.present},
                                        {"pad", quiz.storedPath()},
                                        {"answers", answers},
                                        {"right", rightArray}}}});
     const auto isRight = [&](int nrs) { return std::find(right.begin(), right.end(), nrs) != right.end(); };
-    while (quiz.outcome() == review::PictureQuiz::Outcome::Open) {
+    while (quiz.outcome() == consult::PictureQuiz::Outcome::Open) {
         TutorScript::PictureAnswer wanted = TutorScript::PictureAnswer::Right;
         if (!m_script.pictures.empty()) {
             wanted = m_script.pictures.front();
@@ -138,7 +138,7 @@ bool ScriptedDialogs::askPicture(const consult::PictureAsk &ask) {
 
 QJsonObject cutoffEvent(kb::RunState &run) {
     QJsonArray lines;
-    for (const auto &line : review::cutoffLines(run.dm()))
+    for (const auto &line : consult::cutoffLines(run.dm()))
         lines.append(QJsonObject{{"nrz", line.nrz}, {"name", line.name}, {"green", line.green}});
     return {{"message", QJsonValue::Null}, {"text", S("CUTOFF")}, {"cutoff", lines}};
 }

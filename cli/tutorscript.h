@@ -48,8 +48,8 @@ class ScriptedDialogs : public consult::TutorDialogs {
 public:
     ScriptedDialogs(kb::RunState &run, EventLog &log, TutorScript &script);
 
-    std::optional<consult::Hypothesis> chooseDiagnosis() override;
-    void explain(const consult::Hypothesis &diagnosis) override;
+    std::optional<kb::Diagnosis> chooseDiagnosis() override;
+    void explain(const kb::Diagnosis &diagnosis) override;
     bool askPicture(const consult::PictureAsk &ask) override;
 
 private:

@@ -35,40 +35,40 @@ QString Budget::levelRow() const {
 
 void Budget::credit() {
     m_settings.budget = 100;
-    m_dm.runsql(S("UPDATE imputdatabv SET Buget=buget+") + kb::fixed(m_settings.budget, 2, 5) +
+    m_dm.execute(S("UPDATE imputdatabv SET Buget=buget+") + kb::fixed(m_settings.budget, 2, 5) +
                 S(", numcon=numcon+1") + levelRow());
 }
 
 void Budget::read() {
-    m_settings.budget = m_dm.get_float(S("SELECT buget FROM imputdatabv") + levelRow());
-    m_settings.bef = m_dm.get_float(S("SELECT bef FROM imputdatabv") + levelRow());
+    m_settings.budget = m_dm.readDouble(S("SELECT buget FROM imputdatabv") + levelRow());
+    m_settings.bef = m_dm.readDouble(S("SELECT bef FROM imputdatabv") + levelRow());
     m_panel = amountText(m_settings.budget * m_settings.price_factor * m_settings.bef);
 }
 
-bool Budget::no_cost(int nrs) {
-    const double cost = m_dm.get_float(S("SELECT cost FROM SYM where nrs=") + N(nrs));
+bool Budget::chargeQuestion(int nrs) {
+    const double cost = m_dm.readDouble(S("SELECT cost FROM SYM where nrs=") + N(nrs));
     if (cost <= 0)
         return false;
     // The price uses the bef read before; the amount available the one read now.
     const double price = cost * m_settings.price_factor * m_settings.bef;
-    m_settings.budget = m_dm.get_float(S("SELECT buget FROM imputdatabv") + levelRow());
-    m_settings.bef = m_dm.get_float(S("SELECT bef FROM imputdatabv") + levelRow());
+    m_settings.budget = m_dm.readDouble(S("SELECT buget FROM imputdatabv") + levelRow());
+    m_settings.bef = m_dm.readDouble(S("SELECT bef FROM imputdatabv") + levelRow());
     const double available = m_settings.budget * m_settings.price_factor * m_settings.bef;
     kb::UserMessages &messages = m_dm.messages();
     if (available == 0) {
-        messages.okNumbered(380, m_dm.lang_string(380));
+        messages.okNumbered(380, m_dm.text(380));
         return false;
     }
     if (price > available) {
-        messages.okNumbered(382, m_dm.lang_string(382));
+        messages.okNumbered(382, m_dm.text(382));
         return false;
     }
-    if (!messages.yesNoNumbered(378, m_dm.lang_string(378) + S(" ") + amountText(price) + S(" ") +
-                                         m_dm.lang_string(374)))
+    if (!messages.yesNoNumbered(378, m_dm.text(378) + S(" ") + amountText(price) + S(" ") +
+                                         m_dm.text(374)))
         return true;
     m_panel = amountText(available - price);
     m_settings.budget -= cost;
-    m_dm.runsql(S("UPDATE imputdatabv SET Buget=") + kb::fixed(m_settings.budget, 2, 10) + levelRow());
+    m_dm.execute(S("UPDATE imputdatabv SET Buget=") + kb::fixed(m_settings.budget, 2, 10) + levelRow());
     return false;
 }
 

@@ -25,10 +25,10 @@ public:
     // What Panel1 shows.
     const QString &panel() const { return m_panel; }
 
-    // no_cost: charges the question for an argument. True when the student declined to pay,
+    // chargeQuestion: charges the question for an argument. True when the student declined to pay,
     // and the question is cancelled. A budget used up or too small only says so (380, 382)
     // and the question goes ahead free.
-    bool no_cost(int nrs);
+    bool chargeQuestion(int nrs);
 
 private:
     QString levelRow() const;

@@ -26,7 +26,7 @@ engine::ListStatement caseListStatement(const kb::Settings &settings) {
 CaseList::CaseList(kb::DataModule &dm, const kb::Settings &settings)
     : m_dm(dm), m_search(dm, S("DIAG"), S("zieke"), S("diag_sortnr")) {
     engine::ListStatement statement = caseListStatement(settings);
-    m_dm.recreate_view(S("work_view2"), QString(), statement.base);
+    m_dm.recreateView(S("work_view2"), QString(), statement.base);
     m_search.setStatement(std::move(statement));
 }
 
@@ -38,7 +38,7 @@ bool CaseList::type(const QString &letters) {
     if (!m_search.type(letters))
         return false;
     // A name outside the list may hold the letters: they narrow nothing the list shows.
-    if (m_dm.get_integer(S("select count(*) from (") + m_search.shown() + S(")")) > 0)
+    if (m_dm.readInt(S("select count(*) from (") + m_search.shown() + S(")")) > 0)
         return true;
     const QString kept = m_search.searchText().chopped(letters.size());
     m_search.reset();
@@ -47,23 +47,23 @@ bool CaseList::type(const QString &letters) {
     return false;
 }
 
-std::vector<DiagnosisItem> CaseList::read(const QString &sql) {
-    std::vector<DiagnosisItem> out;
+std::vector<kb::Diagnosis> CaseList::read(const QString &sql) {
+    std::vector<kb::Diagnosis> out;
     m_dm.forEachRow(
         sql,
         [&](const kb::Statement &r) {
-            out.push_back({r.columnInt(0), QString::fromStdString(r.columnText(1))});
+            out.push_back({r.columnInt(0), r.columnString(1)});
         },
         " open error, with message : ");
     return out;
 }
 
-std::vector<DiagnosisItem> CaseList::rows() {
+std::vector<kb::Diagnosis> CaseList::rows() {
     return read(m_search.shown());
 }
 
 bool CaseList::offers(int nrz) {
-    return m_dm.get_integer(S("select count(*) from (") + m_search.statement().base + S(") where nrz=") +
+    return m_dm.readInt(S("select count(*) from (") + m_search.statement().base + S(") where nrz=") +
                             kb::N(nrz)) > 0;
 }
 

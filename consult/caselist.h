@@ -1,4 +1,5 @@
 #pragma once
+#include "kb/domain.h"
 #include "engine/searchablelist.h"
 
 #include <QString>
@@ -10,11 +11,6 @@ struct Settings;
 } // namespace zembro::kb
 
 namespace zembro::consult {
-
-struct DiagnosisItem {
-    int nrz = 0;
-    QString name;
-};
 
 // The diagnoses a tutor may hide for the level and region: in general practice those seen
 // there, for nurses the common ones with at least the nurse limit as regional prior, for
@@ -37,12 +33,12 @@ public:
     void reset() { m_search.reset(); }
     void searchAgain() { m_search.searchAgain(); }
 
-    std::vector<DiagnosisItem> rows();
+    std::vector<kb::Diagnosis> rows();
     // Whether the whole list holds the diagnosis.
     bool offers(int nrz);
 
 private:
-    std::vector<DiagnosisItem> read(const QString &sql);
+    std::vector<kb::Diagnosis> read(const QString &sql);
 
     kb::DataModule &m_dm;
     engine::SearchableList m_search;

@@ -21,8 +21,8 @@ CaseSelection::CaseSelection(kb::RunState &run, CaseRecord &record)
 bool CaseSelection::drawRandom() {
     m_record.case_mode = S("random");
     kb::DataModule &dm = m_run.dm();
-    const int nrz = draw_random_disease(dm, m_list.listQuery(), m_run.random());
-    return nrz != 0 && draw_random_case(dm, nrz, m_run.random(), m_record);
+    const int nrz = drawRandomDiagnosis(dm, m_list.listQuery(), m_run.random());
+    return nrz != 0 && drawRandomCase(dm, nrz, m_run.random(), m_record);
 }
 
 bool CaseSelection::load(const QString &path) {
@@ -43,21 +43,21 @@ bool CaseSelection::load(const QString &path) {
     std::vector<SavedRow> rows;
     if (const std::optional<QString> why = readSavedRows(bytes, rows))
         return refuse(*why);
-    if (dm.get_integer(S("select count(*) from diag where nrz=") + N(*nrz)) == 0)
+    if (dm.readInt(S("select count(*) from diag where nrz=") + N(*nrz)) == 0)
         return refuse(S("its name announces diagnosis ") + N(*nrz) + S(", which the region does not know"));
     for (const SavedRow &row : rows)
-        if (dm.get_integer(S("select count(*) from sym where nrs=") + N(row.nrs)) == 0)
+        if (dm.readInt(S("select count(*) from sym where nrs=") + N(row.nrs)) == 0)
             return refuse(S("row ") + N(row.numero) + S(": argument ") + N(row.nrs) +
                           S(" is not an argument of the region"));
 
     const bool held = dm.inTransaction([&] {
-        if (dm.TableExists(S("SINTOMIS2")))
-            dm.runsql(S("delete from SINTOMIS2"));
+        if (dm.tableExists(S("SINTOMIS2")))
+            dm.execute(S("delete from SINTOMIS2"));
         else
-            dm.runsql(
+            dm.execute(
                 S("CREATE TABLE SINTOMIS2 (NUMERO INTEGER,NRS INTEGER,PRESENTE SMALLINT NOT NULL,MAYUNI "
                   "SMALLINT NOT NULL,NRS_NM VARCHAR(50))"));
-        dm.runsql(S("insert into SINTOMIS2 ( NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) VALUES (?,?,?,?,?)"),
+        dm.execute(S("insert into SINTOMIS2 ( NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) VALUES (?,?,?,?,?)"),
                   static_cast<int>(rows.size()), [&](kb::Statement &s, int i) {
                       const SavedRow &row = rows[static_cast<size_t>(i)];
                       s.bind(1, row.numero);

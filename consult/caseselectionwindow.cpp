@@ -29,10 +29,10 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     : QDialog(owner), m_context(context), m_selection(context.run, m_record) {
     zembro::kb::DataModule &dm = context.dm;
     setObjectName(QStringLiteral("choose_diag_f"));
-    setWindowTitle(dm.lang_string(286));
+    setWindowTitle(dm.text(286));
     auto *layout = new ScaledLayout(QSize(720, 560), this);
 
-    auto *heading = new QLabel(dm.lang_string(59), this);
+    auto *heading = new QLabel(dm.text(59), this);
     heading->setObjectName(QStringLiteral("Label1"));
     setDesignFontSize(heading, 18);
     heading->setStyleSheet(QStringLiteral("color: #B8860B; font-weight: bold;"));
@@ -66,7 +66,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     layout->addWidget(m_zoek, QRect(16, 450, 400, 26));
 
     m_hint =
-        new QLabel(dm.lang_string2(581, QStringLiteral("Type some letters for quick searching - correct with "
+        new QLabel(dm.textOr(581, QStringLiteral("Type some letters for quick searching - correct with "
                                                        "BckSpc or Esc")),
                    this);
     m_hint->setObjectName(QStringLiteral("Label13"));
@@ -87,7 +87,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     auto *column = new QVBoxLayout(ways);
     auto *group = new QButtonGroup(ways);
     const auto way = [&](const char *name, int number, const char *fallback) {
-        auto *b = new QRadioButton(dm.lang_string2(number, QString::fromLatin1(fallback)), ways);
+        auto *b = new QRadioButton(dm.textOr(number, QString::fromLatin1(fallback)), ways);
         b->setObjectName(QString::fromLatin1(name));
         column->addWidget(b);
         group->addButton(b);
@@ -102,7 +102,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_load = way("load", 574, "Saved consultation");
     layout->addWidget(ways, QRect(440, 120, 264, 130));
 
-    m_start = glowButton(this, "Button1", dm.lang_string(337));
+    m_start = glowButton(this, "Button1", dm.text(337));
     m_start->setEnabled(false);
     layout->addWidget(m_start, QRect(440, 270, 264, 44));
     connect(m_start, &QPushButton::clicked, this, &CaseSelectionWindow::Button1Click);
@@ -187,7 +187,7 @@ void CaseSelectionWindow::Button1Click() {
         // The folder the consultations are saved in, its DIAG files in any case of the letters.
         const QString folder = m_context.run.folder().isEmpty() ? QCoreApplication::applicationDirPath()
                                                                 : m_context.run.folder();
-        QFileDialog dialog(this, m_context.dm.lang_string2(574, QStringLiteral("Saved consultation")), folder,
+        QFileDialog dialog(this, m_context.dm.textOr(574, QStringLiteral("Saved consultation")), folder,
                            QStringLiteral("diag*.xml"));
         dialog.setObjectName(QStringLiteral("OpenDialog1"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -42,7 +42,7 @@ private:
     Context &m_context;
     zembro::consult::CaseRecord m_record;
     zembro::consult::CaseSelection m_selection;
-    std::vector<zembro::consult::DiagnosisItem> m_rows;
+    std::vector<zembro::kb::Diagnosis> m_rows;
 
     QTableView *m_grid;
     GridModel *m_model;

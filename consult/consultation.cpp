@@ -36,7 +36,7 @@ engine::EntryResult Consultation::enter(int nrs, bool present) {
     engine::EngineOptions &options = m_engine.options();
     options.relationChecks = m_record.case_mode.isEmpty();
     options.updateMessages = m_record.case_mode.isEmpty() && !m_record.case_loaded;
-    return m_engine.add_argument_in_SINTOMIS_and_prob(nrs, present);
+    return m_engine.enterArgument(nrs, present);
 }
 
 bool Consultation::start(const std::function<void(int)> &progress) {
@@ -47,15 +47,15 @@ bool Consultation::start(const std::function<void(int)> &progress) {
     kb::DataModule &dm = m_run.dm();
     const bool held = dm.inTransaction([&] {
         step(10);
-        dm.runsql(S("DELETE FROM SINTOMIS"));
-        dm.runsql(S("DELETE FROM PROBABILITA"));
+        dm.execute(S("DELETE FROM SINTOMIS"));
+        dm.execute(S("DELETE FROM PROBABILITA"));
         // The engine makes DIAGNOSID with a case's first present argument; a fresh base has none.
-        if (!dm.TableExists(S("DIAGNOSID")))
-            dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
-        dm.runsql(S("DELETE FROM DIAGNOSID"));
+        if (!dm.tableExists(S("DIAGNOSID")))
+            dm.execute(S("create table DIAGNOSID (nrz INTEGER)"));
+        dm.execute(S("DELETE FROM DIAGNOSID"));
         // A negative smear or antigen test of the last patient is no repeat for this one.
         m_run.repeatTests().reset();
-        m_engine.setup_probabilita();
+        m_engine.loadPriors();
         step(20);
         step(30);
         if (m_record.case_loaded)
@@ -67,7 +67,7 @@ bool Consultation::start(const std::function<void(int)> &progress) {
         step(60);
         m_budget.read();
         // No group argument counts as asked in a new case.
-        dm.runsql(S("UPDATE expands SET contcons = 0"));
+        dm.execute(S("UPDATE expands SET contcons = 0"));
         step(70);
     });
     emit changed();
@@ -120,17 +120,17 @@ bool Consultation::removeLast() {
         return false;
     kb::DataModule &dm = m_run.dm();
     const bool held = dm.inTransaction([&] {
-        const int last = dm.get_integer(S("select nrs FROM sintomis order by numero desc LIMIT 1"));
+        const int last = dm.readInt(S("select nrs FROM sintomis order by numero desc LIMIT 1"));
         m_engine.removeLastArgument();
         // The group rows in which the removed argument is a child count as not asked again.
-        dm.runsql(S("UPDATE expands SET contcons = 0 where nrsarg=") + N(last));
+        dm.execute(S("UPDATE expands SET contcons = 0 where nrsarg=") + N(last));
         // DIAGNOSID: the diagnoses that have every argument still entered present.
-        dm.runsql(S("delete from DIAGnosid"));
-        dm.runsql(S("update assocdata set selection=0"));
-        dm.runsql(
+        dm.execute(S("delete from DIAGnosid"));
+        dm.execute(S("update assocdata set selection=0"));
+        dm.execute(
             S("update assocdata set selection=-1 where nrs in (select nrs from SINTOMIS where presente=-1)"));
-        const int present = dm.get_integer(S("select count( * ) from SINTOMIS where presente=-1"));
-        dm.runsql(
+        const int present = dm.readInt(S("select count( * ) from SINTOMIS where presente=-1"));
+        dm.execute(
             S("insert into diagnosid select assocdata.nrz from assocdata INNER JOIN DIAG ON assocdata.NRZ = "
               "DIAG.NRZ where selection=-1 group by assocdata.nrz having count(assocdata.nrz)=") +
             N(present));
@@ -146,7 +146,7 @@ std::optional<QString> Consultation::save(const QString &folder, QTime time) {
     dm.forEachRow(S("select nrs_nm,presente,mayuni,nrs,numero from SINTOMIS order by numero"),
                   [&](const kb::Statement &r) {
                       rows.push_back({r.columnInt(4), r.columnInt(3), r.columnInt(1), r.columnInt(2),
-                                      QString::fromStdString(r.columnText(0))});
+                                      r.columnString(0)});
                   });
     const QString path = QDir(folder).filePath(savedFileName(m_record.case_nrz, time));
     // QSaveFile writes beside the target and renames at commit: a crash leaves the old file
@@ -156,13 +156,13 @@ std::optional<QString> Consultation::save(const QString &folder, QTime time) {
         dm.messages().ok(S("The consultation could not be saved as ") + path + S(": ") + file.errorString());
         return std::nullopt;
     }
-    dm.messages().ok(dm.get_string(S("select zieke from diag where nrz=") + N(m_record.case_nrz)) + S("(") +
+    dm.messages().ok(dm.readString(S("select zieke from diag where nrz=") + N(m_record.case_nrz)) + S("(") +
                      N(m_record.case_nrz) + S(") saved as ") + path);
     return path;
 }
 
 bool Consultation::askForHistory() {
-    return m_run.dm().messages().yesNoNumbered(488, m_run.dm().lang_string(488));
+    return m_run.dm().messages().yesNoNumbered(488, m_run.dm().text(488));
 }
 
 } // namespace zembro::consult

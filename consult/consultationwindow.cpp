@@ -6,8 +6,8 @@
 #include "kb/runstate.h"
 #include "lecture/clusterinfowindow.h"
 #include "lecture/lecturewindow.h"
-#include "review/cutoffwindow.h"
-#include "review/graphwindow.h"
+#include "consult/cutoffwindow.h"
+#include "graph/graphwindow.h"
 #include "widgets/gridmodel.h"
 #include "widgets/listwidgets.h"
 #include "widgets/matchdelegate.h"
@@ -45,7 +45,7 @@ const CategoryButton buttonCategories[6] = {
 // A caption without its accelerator marks: all of them, or at most `most`.
 QString caption(zembro::kb::DataModule &dm, int number, int most = 1000) {
     QString text =
-        dm.get_string(QStringLiteral("select messag from sstring where number=") + QString::number(number));
+        dm.readString(QStringLiteral("select messag from sstring where number=") + QString::number(number));
     for (int removed = 0; removed < most; ++removed) {
         const qsizetype amp = text.indexOf(QLatin1Char('&'));
         if (amp < 0)
@@ -65,10 +65,10 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
             &ConsultationWindow::refreshEntered);
     zembro::kb::DataModule &dm = context.dm;
     setObjectName(QStringLiteral("consultation_f"));
-    setWindowTitle(dm.lang_string(337));
+    setWindowTitle(dm.text(337));
     auto *layout = new ScaledLayout(QSize(1111, 571), this);
 
-    auto *known = new QLabel(dm.lang_string(555), this);
+    auto *known = new QLabel(dm.text(555), this);
     known->setObjectName(QStringLiteral("Label1"));
     setDesignFontSize(known, 15);
     layout->addWidget(known, QRect(16, 12, 484, 24));
@@ -114,11 +114,11 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_categories[5]->setStyleSheet(QStringLiteral("color: #4169E1;"));
     layout->addWidget(categories, QRect(516, 8, 344, 96));
 
-    m_argumentsLabel = new QLabel(dm.lang_string(556), this);
+    m_argumentsLabel = new QLabel(dm.text(556), this);
     m_argumentsLabel->setObjectName(QStringLiteral("Label2"));
     setDesignFontSize(m_argumentsLabel, 15);
     layout->addWidget(m_argumentsLabel, QRect(516, 108, 344, 24));
-    m_diagnosesLabel = new QLabel(dm.lang_string(73), this);
+    m_diagnosesLabel = new QLabel(dm.text(73), this);
     m_diagnosesLabel->setObjectName(QStringLiteral("Label6"));
     setDesignFontSize(m_diagnosesLabel, 15);
     m_diagnosesLabel->setStyleSheet(QStringLiteral("color: #5FA8D3;"));
@@ -147,7 +147,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_zoek = searchLabel(this);
     layout->addWidget(m_zoek, QRect(516, 466, 344, 26));
 
-    m_hint = new QLabel(dm.lang_string(533), this);
+    m_hint = new QLabel(dm.text(533), this);
     m_hint->setObjectName(QStringLiteral("Label13"));
     m_hint->setWordWrap(true);
     setDesignFontSize(m_hint, 12);
@@ -197,10 +197,10 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_powerButton = glowButton(this, "Button6", caption(dm, 535));
     layout->addWidget(m_powerButton, QRect(876, 284, 219, 38));
     connect(m_powerButton, &QPushButton::clicked, this, &ConsultationWindow::Button6Click);
-    m_removeButton = glowButton(this, "Knop38", dm.lang_string(552));
+    m_removeButton = glowButton(this, "Knop38", dm.text(552));
     layout->addWidget(m_removeButton, QRect(876, 330, 219, 34));
     connect(m_removeButton, &QPushButton::clicked, this, &ConsultationWindow::Knop38Click);
-    m_saveButton = glowButton(this, "Button5", dm.lang_string(553));
+    m_saveButton = glowButton(this, "Button5", dm.text(553));
     layout->addWidget(m_saveButton, QRect(876, 370, 219, 34));
     connect(m_saveButton, &QPushButton::clicked, this, &ConsultationWindow::Button5Click);
     m_stopButton = glowButton(this, "Comando17", QStringLiteral("STOP"));
@@ -296,7 +296,7 @@ void ConsultationWindow::Button6Click() {
         InputHold hold({this});
         m_progress->setValue(0);
         m_progress->show();
-        const bool any = m_consultation.engine().powertable_show([this](int percent) {
+        const bool any = m_consultation.engine().buildPowerTable([this](int percent) {
             m_progress->setValue(percent);
             QCoreApplication::processEvents();
         });
@@ -343,7 +343,7 @@ void ConsultationWindow::Comando17Click() {
 void ConsultationWindow::openGraph() {
     if (m_building)
         return;
-    zembro::review::GraphWindow graph(m_context.dm, this);
+    zembro::graph::GraphWindow graph(m_context.dm, this);
     openModalHidingOpener(*this, graph);
     m_listGrid->setFocus();
 }

@@ -58,14 +58,14 @@ void ConsultList::setCategory(Category category) {
         m_search = &m_diagnoses;
         break;
     }
-    m_dm.recreate_view(S("args_view"), QString(), statement.base, kb::DataModule::Lifetime::Connection);
+    m_dm.recreateView(S("args_view"), QString(), statement.base, kb::DataModule::Lifetime::Connection);
     m_search->setStatement(std::move(statement));
 }
 
 bool ConsultList::type(const QString &letters) {
     if (!m_search->type(letters))
         return false;
-    if (m_dm.get_integer(S("select count(*) from (") + m_search->shown() + S(")")) == 0)
+    if (m_dm.readInt(S("select count(*) from (") + m_search->shown() + S(")")) == 0)
         m_search->reset();
     return true;
 }
@@ -75,7 +75,7 @@ std::vector<ListItem> ConsultList::rows() {
     m_dm.forEachRow(
         m_search->shown(),
         [&](const kb::Statement &r) {
-            out.push_back({r.columnInt(0), QString::fromStdString(r.columnText(1))});
+            out.push_back({r.columnInt(0), r.columnString(1)});
         },
         " open error, with message : ");
     return out;

@@ -47,7 +47,7 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
     : QDialog(owner), m_context(context), m_record(record), m_lists(context.dm, nrz) {
     zembro::kb::DataModule &dm = context.dm;
     setObjectName(QStringLiteral("cons_start_f"));
-    setWindowTitle(dm.lang_string(287));
+    setWindowTitle(dm.text(287));
     auto *layout = new ScaledLayout(QSize(860, 560), this);
 
     // The four steps: 1° patient, 2° course, 3° and 4° the first arguments.
@@ -59,7 +59,7 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
         const QRect at = columns[i];
         layout->addWidget(label(this, marks[i], QString::number(i + 1) + QStringLiteral(" °"), 22),
                           QRect(at.x(), at.y(), 50, at.height()));
-        layout->addWidget(label(this, captions[i], dm.lang_string(72), 15),
+        layout->addWidget(label(this, captions[i], dm.text(72), 15),
                           QRect(at.x() + 52, at.y() + 4, at.width() - 52, at.height()));
     }
 
@@ -70,7 +70,7 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
         auto *column = new QVBoxLayout(box);
         auto *buttonGroup = new QButtonGroup(box);
         for (int i = 0; i < 4; ++i) {
-            buttons[i] = new QRadioButton(dm.lang_string(messages[i]), box);
+            buttons[i] = new QRadioButton(dm.text(messages[i]), box);
             buttons[i]->setObjectName(QStringLiteral("RadioButton") + QString::number(first + i));
             column->addWidget(buttons[i]);
             buttonGroup->addButton(buttons[i]);
@@ -98,10 +98,10 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
     m_progress->hide();
     layout->addWidget(m_progress, QRect(16, 470, 396, 20));
 
-    QPushButton *start = glowButton(this, "command9", dm.lang_string(417));
+    QPushButton *start = glowButton(this, "command9", dm.text(417));
     layout->addWidget(start, QRect(428, 500, 200, 40));
     connect(start, &QPushButton::clicked, this, &ConsultStartWindow::command9Click);
-    QPushButton *stop = glowButton(this, "Comando17", dm.lang_string(233));
+    QPushButton *stop = glowButton(this, "Comando17", dm.text(233));
     layout->addWidget(stop, QRect(716, 500, 128, 40));
     connect(stop, &QPushButton::clicked, this, &ConsultStartWindow::Comando17Click);
     resize(860, 560);
@@ -136,7 +136,7 @@ int ConsultStartWindow::checkedCourse() const {
     return consult::acute;
 }
 
-void ConsultStartWindow::fill(GridModel *model, const std::vector<consult::StartArgument> &rows) {
+void ConsultStartWindow::fill(GridModel *model, const std::vector<zembro::kb::Argument> &rows) {
     std::vector<GridModel::Row> cells;
     for (const auto &r : rows)
         cells.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
@@ -173,7 +173,7 @@ void ConsultStartWindow::secondListClick(const QModelIndex &index) {
 void ConsultStartWindow::command9Click() {
     zembro::kb::DataModule &dm = m_context.dm;
     if (m_first.nrs <= 0 || m_second.nrs <= 0) {
-        dm.messages().okNumbered(90, dm.lang_string(90));
+        dm.messages().okNumbered(90, dm.text(90));
         return;
     }
     m_record.case_nrz = m_lists.disease();

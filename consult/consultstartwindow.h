@@ -32,15 +32,15 @@ private:
     void secondListClick(const QModelIndex &index);
     int checkedPatient() const;
     int checkedCourse() const;
-    static void fill(GridModel *model, const std::vector<zembro::consult::StartArgument> &rows);
+    static void fill(GridModel *model, const std::vector<zembro::kb::Argument> &rows);
 
     Context &m_context;
     zembro::consult::CaseRecord &m_record;
     zembro::consult::StartLists m_lists;
-    std::vector<zembro::consult::StartArgument> m_firstRows;
-    std::vector<zembro::consult::StartArgument> m_secondRows;
-    zembro::consult::StartArgument m_first;
-    zembro::consult::StartArgument m_second;
+    std::vector<zembro::kb::Argument> m_firstRows;
+    std::vector<zembro::kb::Argument> m_secondRows;
+    zembro::kb::Argument m_first;
+    zembro::kb::Argument m_second;
 
     std::array<QRadioButton *, 4> m_patients{};
     std::array<QRadioButton *, 4> m_courses{};

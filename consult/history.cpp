@@ -26,11 +26,11 @@ int historyClass(long long lr) {
 }
 
 void ConsultationHistory::ensurePictures(const QString &folder) {
-    if (m_dm.TableExists(S("bmp_ref")))
+    if (m_dm.tableExists(S("bmp_ref")))
         return;
     m_dm.inTransaction([&] {
-        m_dm.runsql(S("CREATE TABLE BMP_REF (    REF  INTEGER,    BMP  BLOB)"));
-        m_dm.runsql(S("insert into BMP_REF (REF, BMP) values (?, ?)"), 10, [&](kb::Statement &s, int i) {
+        m_dm.execute(S("CREATE TABLE BMP_REF (    REF  INTEGER,    BMP  BLOB)"));
+        m_dm.execute(S("insert into BMP_REF (REF, BMP) values (?, ?)"), 10, [&](kb::Statement &s, int i) {
             const int k = i / 2;
             const bool confirming = i % 2 == 0;
             QFile file(QDir(folder).filePath((confirming ? S("pc_") : S("pe_")) + N(k) + S(".bmp")));
@@ -47,16 +47,16 @@ void ConsultationHistory::ensurePictures(const QString &folder) {
 History ConsultationHistory::build(int nrz) {
     History history;
     const QString Z = N(nrz);
-    const int n = m_dm.get_integer(S("select count(*) from sintomis"));
+    const int n = m_dm.readInt(S("select count(*) from sintomis"));
     const double p =
-        m_dm.get_float(S("select Pro") + N(n + 1) + S(" from Probabilita where probabilita.nrz=") + Z);
+        m_dm.readDouble(S("select Pro") + N(n + 1) + S(" from Probabilita where probabilita.nrz=") + Z);
     history.percent = 100 * std::pow(10.0, p) / (std::pow(10.0, p) + 1);
     history.percentText = kb::fixed(history.percent, 2, 5) + S(" %");
-    history.disease = m_dm.get_string(S("select zieke from diag where nrz=") + Z);
+    history.disease = m_dm.readString(S("select zieke from diag where nrz=") + Z);
 
     m_dm.inTransaction([&] {
-        m_dm.runsql(S("delete from poterireplex2"));
-        m_dm.runsql(
+        m_dm.execute(S("delete from poterireplex2"));
+        m_dm.execute(
             S("insert into poterireplex2 ( nrz,numero,nrs,nrs_nm,LR,klas,presente, ref,plusmin ) SELECT  ") +
             Z +
             S(" as nrz,numero,s.nrs,s.nrs_nm, 1E-2 as LR, 'class' as klas, s.presente,0,'+-' as plusmin from "
@@ -64,26 +64,26 @@ History ConsultationHistory::build(int nrz) {
         for (int i = 1; i <= n; ++i) {
             // The step's change of the disease's log-odds, as text with two decimals; its
             // likelihood ratio 10^d rounded to a whole number decides the class.
-            const QString d = kb::fixed(m_dm.get_float(S("select pro") + N(i + 1) + S("-pro") + N(i) +
+            const QString d = kb::fixed(m_dm.readDouble(S("select pro") + N(i + 1) + S("-pro") + N(i) +
                                                        S(" from probabilita where nrz=") + Z),
                                         2, 15);
             const long long lr = std::llround(std::pow(10.0, d.toDouble()));
-            m_dm.runsql(S("update poterireplex2 set lr=") + N(lr) + S(" where numero=") + N(i));
+            m_dm.execute(S("update poterireplex2 set lr=") + N(lr) + S(" where numero=") + N(i));
         }
         // The class statements hold for every row at once; the last run of them decides.
-        const auto classText = [&](int number) { return m_dm.lang_string(number); };
-        m_dm.runsql(S("update Poterireplex2 SET ref=5, klas=") + kb::quoted(S(" ") + classText(89) + S(" ")) +
+        const auto classText = [&](int number) { return m_dm.text(number); };
+        m_dm.execute(S("update Poterireplex2 SET ref=5, klas=") + kb::quoted(S(" ") + classText(89) + S(" ")) +
                     S(" where lr >=58"));
-        m_dm.runsql(S("update Poterireplex2 SET ref=4, klas=") + kb::quoted(classText(88)) +
+        m_dm.execute(S("update Poterireplex2 SET ref=4, klas=") + kb::quoted(classText(88)) +
                     S(" where lr <58"));
-        m_dm.runsql(S("update Poterireplex2 SET ref=3, klas=") + kb::quoted(classText(87)) +
+        m_dm.execute(S("update Poterireplex2 SET ref=3, klas=") + kb::quoted(classText(87)) +
                     S(" where lr <17"));
-        m_dm.runsql(S("update Poterireplex2 SET ref=2, klas=") + kb::quoted(classText(86)) +
+        m_dm.execute(S("update Poterireplex2 SET ref=2, klas=") + kb::quoted(classText(86)) +
                     S(" where lr <6"));
-        m_dm.runsql(S("update Poterireplex2 SET ref=1, klas=") + kb::quoted(classText(85)) +
+        m_dm.execute(S("update Poterireplex2 SET ref=1, klas=") + kb::quoted(classText(85)) +
                     S(" where lr <1.6"));
-        m_dm.runsql(S("update Poterireplex2 SET plusmin='+' where presente=-1"));
-        m_dm.runsql(S("update Poterireplex2 SET ref=-ref, plusmin='-' where presente<>-1"));
+        m_dm.execute(S("update Poterireplex2 SET plusmin='+' where presente=-1"));
+        m_dm.execute(S("update Poterireplex2 SET ref=-ref, plusmin='-' where presente<>-1"));
     });
 
     // Every asked argument is listed, also one whose class has no picture.
@@ -94,12 +94,12 @@ History ConsultationHistory::build(int nrz) {
             HistoryRow row;
             row.numero = r.columnInt(0);
             row.nrs = r.columnInt(1);
-            row.name = QString::fromStdString(r.columnText(2));
+            row.name = r.columnString(2);
             row.present = r.columnInt(3) == -1;
             row.lr = r.columnInt64(4);
-            row.klas = QString::fromStdString(r.columnText(5));
+            row.klas = r.columnString(5);
             row.ref = r.columnInt(6);
-            row.plusmin = QString::fromStdString(r.columnText(7));
+            row.plusmin = r.columnString(7);
             row.picture = QByteArray::fromStdString(r.columnText(8));
             history.rows.push_back(std::move(row));
         },

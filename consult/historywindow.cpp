@@ -19,13 +19,13 @@ HistoryWindow::HistoryWindow(Context &context, int nrz, QWidget *owner)
     setWindowTitle(QStringLiteral("HISTORY"));
     auto *layout = new ScaledLayout(QSize(902, 544), this);
 
-    auto *title = new QLabel(dm.lang_string(227), this);
+    auto *title = new QLabel(dm.text(227), this);
     title->setObjectName(QStringLiteral("Label1"));
     setDesignFontSize(title, 26);
     title->setStyleSheet(QStringLiteral("color: #B8860B; font-weight: bold;"));
     layout->addWidget(title, QRect(24, 8, 600, 40));
 
-    auto *presented = new QLabel(dm.lang_string(487), this);
+    auto *presented = new QLabel(dm.text(487), this);
     presented->setObjectName(QStringLiteral("Label2"));
     setDesignFontSize(presented, 16);
     layout->addWidget(presented, QRect(24, 56, 400, 28));
@@ -57,7 +57,7 @@ HistoryWindow::HistoryWindow(Context &context, int nrz, QWidget *owner)
     m_grid->setIconSize(QSize(48, 20));
     layout->addWidget(m_grid, QRect(24, 128, 854, 348));
 
-    const QString close = dm.lang_string(233);
+    const QString close = dm.text(233);
     QPushButton *button = glowButton(this, "Button2", close.isEmpty() ? QStringLiteral("CLOSE") : close);
     layout->addWidget(button, QRect(754, 492, 124, 36));
     connect(button, &QPushButton::clicked, this, &QDialog::accept);

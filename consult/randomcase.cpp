@@ -18,7 +18,7 @@ int drawIndex(std::mt19937_64 &random, int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(random);
 }
 
-int draw_random_disease(kb::DataModule &dm, const QString &listQuery, std::mt19937_64 &random) {
+int drawRandomDiagnosis(kb::DataModule &dm, const QString &listQuery, std::mt19937_64 &random) {
     std::vector<int> rows;
     dm.forEachRow(
         listQuery, [&](const kb::Statement &r) { rows.push_back(r.columnInt(0)); },
@@ -30,10 +30,10 @@ int draw_random_disease(kb::DataModule &dm, const QString &listQuery, std::mt199
     return rows[static_cast<size_t>(drawIndex(random, static_cast<int>(rows.size())))];
 }
 
-bool draw_random_case(kb::DataModule &dm, int nrz, std::mt19937_64 &random, CaseRecord &record) {
+bool drawRandomCase(kb::DataModule &dm, int nrz, std::mt19937_64 &random, CaseRecord &record) {
     const auto nothing = [&](const char *what) {
         dm.messages().ok(S("Nothing to draw: ") +
-                         dm.get_string(S("select zieke from diag where nrz=") + N(nrz)) + S(" (") + N(nrz) +
+                         dm.readString(S("select zieke from diag where nrz=") + N(nrz)) + S(" (") + N(nrz) +
                          S(") has ") + S(what) + S("."));
         return false;
     };
@@ -52,16 +52,16 @@ bool draw_random_case(kb::DataModule &dm, int nrz, std::mt19937_64 &random, Case
         return nothing("no patient kind");
     const char *missing = "no first argument for any patient and course";
     int patient = 0, course = 0;
-    std::optional<StartArgument> first, second;
+    std::optional<kb::Argument> first, second;
     while (!second && !kinds.empty()) {
         patient = drawOne(kinds);
         std::vector<int> courses = lists.courses();
         while (!second && !courses.empty()) {
             course = drawOne(courses);
-            std::vector<StartArgument> firsts = lists.firstList(patient, course);
+            std::vector<kb::Argument> firsts = lists.firstList(patient, course);
             while (!second && !firsts.empty()) {
                 first = drawOne(firsts);
-                std::vector<StartArgument> seconds = lists.secondList(patient, course, first->nrs);
+                std::vector<kb::Argument> seconds = lists.secondList(patient, course, first->nrs);
                 if (seconds.empty())
                     missing = "no second argument to go with any first";
                 else

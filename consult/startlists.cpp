@@ -46,37 +46,37 @@ int StartLists::defaultPatient(const std::vector<int> &kinds) {
     return baby;
 }
 
-std::vector<StartArgument> StartLists::arguments(const QString &sql) {
-    std::vector<StartArgument> out;
+std::vector<kb::Argument> StartLists::arguments(const QString &sql) {
+    std::vector<kb::Argument> out;
     m_dm.forEachRow(
         sql,
         [&](const kb::Statement &row) {
-            out.push_back({row.columnInt(0), QString::fromStdString(row.columnText(1))});
+            out.push_back({row.columnInt(0), row.columnString(1)});
         },
         " open error, with message : ");
     return out;
 }
 
-std::vector<StartArgument> StartLists::firstList(int patient, int course) {
+std::vector<kb::Argument> StartLists::firstList(int patient, int course) {
     // The start candidates of the disease, and those the patient kind leaves, as views of the
     // connection: nothing reads them but a curious tutor, and the file's schema stays put.
     const auto view = kb::DataModule::Lifetime::Connection;
     for (const char *name : {"myview3", "myview2", "myview", "ElencoMalCGUi", "Quidata2", "Quidata1"})
-        m_dm.drop_view(S(name));
-    m_dm.recreate_view(
+        m_dm.dropView(S(name));
+    m_dm.recreateView(
         S("quidata1"), QString(),
         S("SELECT ASSOCDATA.NRS, SYM.SYMPE, SYM.TTYPE, SYM.STARTUP FROM ASSOCDATA INNER JOIN SYM ON "
           "ASSOCDATA.NRS = SYM.NRS WHERE (SYM.TTYPE<>1 And SYM.TTYPE<>0 AND SYM.STARTUP=-1 AND "
           "ASSOCDATA.CONT_SENS > 0.30 AND ASSOCDATA.NRZ=") +
             N(m_nrz) + S(")"),
         view);
-    m_dm.recreate_view(
+    m_dm.recreateView(
         S("quidata2"), QString(),
         S("SELECT Excludes.NRSEXCLUDE, SYM.SYMPE, SYM.TTYPE, SYM.STARTUP FROM Excludes INNER JOIN SYM ON "
           "Excludes.NRSEXCLUDE = SYM.NRS WHERE (((Excludes.NRS)=") +
             N(patient) + S("))"),
         view);
-    m_dm.recreate_view(
+    m_dm.recreateView(
         S("ElencoMalCGUi"), QString(),
         S("SELECT Quidata1.NRS, Quidata1.SYMPE, Quidata1.TTYPE, Quidata1.STARTUP FROM Quidata1 LEFT JOIN "
           "quidata2 ON Quidata1.NRS = quidata2.NRSEXCLUDE WHERE (((quidata2.NRSEXCLUDE) Is Null)) "),
@@ -90,14 +90,14 @@ std::vector<StartArgument> StartLists::firstList(int patient, int course) {
         S(")) AND ASSOCDATA.CONT_SENS > 0.30 AND assocdata.NRZ=") + N(m_nrz) + S("  order by SYMPE"));
 }
 
-std::vector<StartArgument> StartLists::secondList(int patient, int course, int first) {
+std::vector<kb::Argument> StartLists::secondList(int patient, int course, int first) {
     const auto view = kb::DataModule::Lifetime::Connection;
     const QString f = N(first);
-    m_dm.drop_view(S("myview2"));
-    m_dm.drop_view(S("myview"));
-    m_dm.recreate_view(S("myview"), QString(),
+    m_dm.dropView(S("myview2"));
+    m_dm.dropView(S("myview"));
+    m_dm.recreateView(S("myview"), QString(),
                        S("select NRS, SYMPE, TTYPE, STARTUP from elencomalcgui where NRS <> ") + f, view);
-    m_dm.recreate_view(
+    m_dm.recreateView(
         S("myview2"), QString(),
         S("select NRS, SYMPE, TTYPE, STARTUP from myview where  nrs not in (select nrsexclude from "
           "excludes where nrs=") +
@@ -119,13 +119,13 @@ std::vector<StartArgument> StartLists::secondList(int patient, int course, int f
 
 void presentCase(kb::DataModule &dm, const CaseRecord &record, const QString &firstName,
                  const QString &secondName) {
-    const QString patient = dm.get_string(S("select sympe from sym where nrs=") + N(record.case_patient));
+    const QString patient = dm.readString(S("select sympe from sym where nrs=") + N(record.case_patient));
     const QString course = record.case_course == acute
-                               ? dm.lang_string(217)
-                               : dm.get_string(S("select sympe from sym where nrs=") + N(record.case_course));
-    dm.messages().okNumbered(218, dm.lang_string(218) + S(" ") + patient + S(" ") + dm.lang_string(410) +
-                                      S(" ") + course + S(" ") + dm.lang_string(433));
-    dm.messages().okNumbered(411, dm.lang_string(411) + S(" ") + firstName + S(" ") + dm.lang_string(412) +
+                               ? dm.text(217)
+                               : dm.readString(S("select sympe from sym where nrs=") + N(record.case_course));
+    dm.messages().okNumbered(218, dm.text(218) + S(" ") + patient + S(" ") + dm.text(410) +
+                                      S(" ") + course + S(" ") + dm.text(433));
+    dm.messages().okNumbered(411, dm.text(411) + S(" ") + firstName + S(" ") + dm.text(412) +
                                       S(" ") + secondName);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "kb/domain.h"
 #include "consult/caserecord.h"
 
 #include <QString>
@@ -9,11 +10,6 @@ class DataModule;
 }
 
 namespace zembro::consult {
-
-struct StartArgument {
-    int nrs = 0;
-    QString name;
-};
 
 // What a hidden disease may present with (cons_start): its patient kinds, its courses and the
 // arguments that may open the case, each consistent with the choices made before it.
@@ -31,14 +27,14 @@ public:
 
     // Arguments of the disease with sensitivity above 0.30, startable, neither a patient kind
     // nor a course, and in no exclusion with the patient or the course; by name.
-    std::vector<StartArgument> firstList(int patient, int course);
+    std::vector<kb::Argument> firstList(int patient, int course);
     // The same rules, also in no exclusion with the first argument, different from it, and
     // neither implied by, implying, caused by nor causing it.
-    std::vector<StartArgument> secondList(int patient, int course, int first);
+    std::vector<kb::Argument> secondList(int patient, int course, int first);
 
 private:
     std::vector<int> kindsAmong(int ttype, const std::vector<int> &order);
-    std::vector<StartArgument> arguments(const QString &sql);
+    std::vector<kb::Argument> arguments(const QString &sql);
 
     kb::DataModule &m_dm;
     int m_nrz;

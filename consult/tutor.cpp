@@ -5,7 +5,7 @@
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/usermessages.h"
-#include "review/picturelookup.h"
+#include "consult/picturelookup.h"
 
 #include <cmath>
 #include <random>
@@ -46,34 +46,34 @@ QString Tutor::aliveDiagnoses() {
 
 void Tutor::count(const char *column) {
     const QString c = S(column);
-    m_dm.runsql(S("UPDATE imputdatabv SET ") + c + S("= ") + c + S("+1 where upper(Categ)=") +
+    m_dm.execute(S("UPDATE imputdatabv SET ") + c + S("= ") + c + S("+1 where upper(Categ)=") +
                 kb::quoted(m_run.settings().user_level.toUpper()));
 }
 
 void Tutor::say(int number, const QString &name) {
-    m_dm.messages().okNumbered(number, m_dm.lang_string(number) + S(":  ") + name);
+    m_dm.messages().okNumbered(number, m_dm.text(number) + S(":  ") + name);
 }
 
 bool Tutor::hasPicture(int nrs) {
-    return review::asksPicture(review::pictureCode(m_dm, nrs),
-                               m_dm.get_integer(S("SELECT ttype  FROM SYM where nrs=") + N(nrs)));
+    return consult::asksPicture(consult::pictureCode(m_dm, nrs),
+                               m_dm.readInt(S("SELECT ttype  FROM SYM where nrs=") + N(nrs)));
 }
 
 bool Tutor::isGroup(int nrs) {
-    return m_dm.get_integer(S("SELECT count( * ) FROM expands where nrsexp=") + N(nrs)) > 0;
+    return m_dm.readInt(S("SELECT count( * ) FROM expands where nrsexp=") + N(nrs)) > 0;
 }
 
 std::optional<Tutor::Question> Tutor::refusal(int nrs, const QString &name) {
     kb::UserMessages &messages = m_dm.messages();
-    if (m_dm.get_integer(S("select count( * ) from SINTOMIS where nrs=") + N(nrs)) > 0) {
-        messages.okNumbered(435, m_dm.lang_string(435));
+    if (m_dm.readInt(S("select count( * ) from SINTOMIS where nrs=") + N(nrs)) > 0) {
+        messages.okNumbered(435, m_dm.text(435));
         return Question::Refused;
     }
     engine::BayesEngine &engine = m_consultation.engine();
     if (engine.exclude(nrs, name, true) || engine.implies(nrs, name, true))
         return Question::Refused;
     if (entered() >= mostEntered) {
-        messages.okNumbered(446, m_dm.lang_string(446));
+        messages.okNumbered(446, m_dm.text(446));
         return Question::Refused;
     }
     return std::nullopt;
@@ -92,7 +92,7 @@ Tutor::Question Tutor::question(int nrs, bool mayBeGroup) {
     m_consultation.record().case_mode.clear();
     Question result = Question::Refused;
     m_dm.inTransaction([&] {
-        const QString name = m_dm.get_string(S("select sympe from sym where nrs=") + N(nrs));
+        const QString name = m_dm.readString(S("select sympe from sym where nrs=") + N(nrs));
         if (const auto refused = refusal(nrs, name)) {
             result = *refused;
             return;
@@ -102,14 +102,14 @@ Tutor::Question Tutor::question(int nrs, bool mayBeGroup) {
             return;
         }
         // A group whose every row is marked asked was asked before.
-        if (m_dm.get_integer(S("SELECT count( * ) FROM expands where ((nrsexp=") + N(nrs) +
+        if (m_dm.readInt(S("SELECT count( * ) FROM expands where ((nrsexp=") + N(nrs) +
                              S(") and (contcons=0))")) == 0) {
-            m_dm.messages().okNumbered(435, m_dm.lang_string(435));
+            m_dm.messages().okNumbered(435, m_dm.text(435));
             return;
         }
         m_pictureAsked = false;
         if (entered() > mostBeforeGroup) {
-            m_dm.messages().okNumbered(447, m_dm.lang_string(447));
+            m_dm.messages().okNumbered(447, m_dm.text(447));
             return;
         }
         result = group(nrs);
@@ -119,7 +119,7 @@ Tutor::Question Tutor::question(int nrs, bool mayBeGroup) {
 
 Tutor::Question Tutor::notIntelligent() {
     count("DNotIntel");
-    if (const std::optional<Hypothesis> hypothesis = m_dialogs.chooseDiagnosis()) {
+    if (const std::optional<kb::Diagnosis> hypothesis = m_dialogs.chooseDiagnosis()) {
         m_dialogs.explain(*hypothesis);
         count("SG");
     }
@@ -130,17 +130,17 @@ Tutor::Question Tutor::notIntelligent() {
 Tutor::Question Tutor::single(int nrs, const QString &name) {
     m_questionPaid = false;
     const int hidden = m_consultation.record().case_nrz;
-    const bool present = m_dm.get_integer(S("SELECT count( * ) FROM assocdata where nrz=") + N(hidden) +
+    const bool present = m_dm.readInt(S("SELECT count( * ) FROM assocdata where nrz=") + N(hidden) +
                                           S(" and nrs=") + N(nrs)) > 0;
     if (!present) {
         // Intelligent only when some diagnosis still alive has the argument: its absence then
         // tells something.
-        const int alive = m_dm.get_integer(S("SELECT count( * ) FROM assocdata where nrs=") + N(nrs) +
+        const int alive = m_dm.readInt(S("SELECT count( * ) FROM assocdata where nrs=") + N(nrs) +
                                            S(" and nrz in (") + aliveDiagnoses() + S(")"));
         if (alive == 0)
             return notIntelligent();
     }
-    if (m_consultation.budget().no_cost(nrs))
+    if (m_consultation.budget().chargeQuestion(nrs))
         return Question::Cancelled;
     m_questionPaid = true;
     if (!m_pictureAsked && hasPicture(nrs)) {
@@ -176,31 +176,31 @@ Tutor::Question Tutor::group(int nrs) {
     m_questionPaid = false;
     const int hidden = m_consultation.record().case_nrz;
     const QString g = N(nrs);
-    m_dm.runsql(S("delete from expimage"));
+    m_dm.execute(S("delete from expimage"));
     // The hidden disease's children first, in the group's order; then those of the diagnoses
     // still alive.
-    m_dm.runsql(S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, a.cont_sens, 1, 0 FROM "
+    m_dm.execute(S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, a.cont_sens, 1, 0 FROM "
                   "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=") +
                 g + S(" AND a.nrz=") + N(hidden) + S(" ORDER BY e.rowid"));
-    m_dm.runsql(
+    m_dm.execute(
         S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, min(a.cont_sens), 0, 0 FROM "
           "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=") +
         g + S(" AND a.nrz in (") + aliveDiagnoses() +
         S(") AND a.nrs not in (select nrs from expimage) GROUP BY a.nrs ORDER BY min(e.rowid)"));
-    m_dm.runsql(S("UPDATE expimage SET sympe = (select s.sympe from sym s where s.nrs = expimage.nrs)"));
-    m_dm.runsql(S("delete from expimage where nrs in (select nrs from SINTOMIS)"));
+    m_dm.execute(S("UPDATE expimage SET sympe = (select s.sympe from sym s where s.nrs = expimage.nrs)"));
+    m_dm.execute(S("delete from expimage where nrs in (select nrs from SINTOMIS)"));
 
     std::vector<Child> children;
     m_dm.forEachRow(S("select nrs, sympe, image from expimage order by rowid"), [&](const kb::Statement &r) {
         children.push_back(
-            {r.columnInt(0), QString::fromStdString(r.columnText(1)), r.columnInt(2) == 1, false});
+            {r.columnInt(0), r.columnString(1), r.columnInt(2) == 1, false});
     });
     if (children.empty())
         return notIntelligent();
 
     const auto handled = [&](Child &kid) {
         kid.handled = true;
-        m_dm.runsql(S("UPDATE expimage SET fatto = 1 WHERE nrs=") + N(kid.nrs));
+        m_dm.execute(S("UPDATE expimage SET fatto = 1 WHERE nrs=") + N(kid.nrs));
     };
     std::vector<Child *> drawable;
     for (Child &kid : children) {
@@ -215,7 +215,7 @@ Tutor::Question Tutor::group(int nrs) {
         std::uniform_int_distribution<size_t> draw(0, drawable.size() - 1);
         Child &first = *drawable[draw(m_run.random())];
         handled(first);
-        if (m_consultation.budget().no_cost(first.nrs))
+        if (m_consultation.budget().chargeQuestion(first.nrs))
             return Question::Cancelled;
         m_questionPaid = true;
         enterPresentChild(first);
@@ -234,7 +234,7 @@ Tutor::Question Tutor::group(int nrs) {
         if (kid.hidden || kid.handled)
             continue;
         if (!conflicts(kid)) {
-            if (!m_questionPaid && m_consultation.budget().no_cost(kid.nrs))
+            if (!m_questionPaid && m_consultation.budget().chargeQuestion(kid.nrs))
                 return Question::Cancelled;
             m_questionPaid = true;
             if (!m_pictureAsked && hasPicture(kid.nrs)) {
@@ -249,7 +249,7 @@ Tutor::Question Tutor::group(int nrs) {
     // Asked only once charged: a cancelled group may be asked again.
     if (!m_questionPaid)
         return Question::Refused;
-    m_dm.runsql(S("UPDATE expands SET contcons = 1 WHERE nrsexp=") + g);
+    m_dm.execute(S("UPDATE expands SET contcons = 1 WHERE nrsexp=") + g);
     return Question::Answered;
 }
 
@@ -260,42 +260,42 @@ Tutor::Verdict Tutor::propose(int nrz) {
     kb::UserMessages &messages = m_dm.messages();
     m_dm.inTransaction([&] {
         const QString z = N(nrz);
-        const QString name = m_dm.get_string(S("select zieke from diag where nrz=") + z);
-        const double a = m_dm.get_float(S("select cutoff from DIAG where DIAG.nrz=") + z);
-        const double c = m_dm.get_float(S("select ") + currentColumn() +
+        const QString name = m_dm.readString(S("select zieke from diag where nrz=") + z);
+        const double a = m_dm.readDouble(S("select cutoff from DIAG where DIAG.nrz=") + z);
+        const double c = m_dm.readDouble(S("select ") + currentColumn() +
                                         S(" from PROBABILITA where PROBABILITA.nrz=") + z);
-        if (m_dm.get_integer(S("SELECT count( * ) as aantal  FROM DIAGnosid where nrz=") + z) == 0 &&
+        if (m_dm.readInt(S("SELECT count( * ) as aantal  FROM DIAGnosid where nrz=") + z) == 0 &&
             c < aliveLogOdds) {
-            if (messages.yesNoNumbered(537, m_dm.lang_string(537)))
+            if (messages.yesNoNumbered(537, m_dm.text(537)))
                 m_dialogs.explain({nrz, name});
             verdict = Verdict::Implausible;
             return;
         }
         // A cutoff of 1 is never reached, one of 0 always.
         if (a >= 1 || (a > 0 && c <= std::log10(a / (1 - a)))) {
-            messages.okNumbered(214, m_dm.lang_string(214));
+            messages.okNumbered(214, m_dm.text(214));
             verdict = Verdict::BelowCutoff;
             return;
         }
-        m_dm.runsql(
+        m_dm.execute(
             S("CREATE TEMP TABLE IF NOT EXISTS POTERIREPLEX (NRS INTEGER,SYMPE VARCHAR(50),TTYPE DOUBLE "
               "PRECISION,NRZ INTEGER,PC INTEGER,PE INTEGER,PWTEXT VARCHAR(50),PREV FLOAT)"));
-        m_dm.runsql(S("delete from poterireplex"));
-        m_dm.runsql(
+        m_dm.execute(S("delete from poterireplex"));
+        m_dm.execute(
             S("insert  into POTERIREPLEX (NRS,SYMPE,NRZ,PC,PE,PWTEXT,PREV)  SELECT  ASSOCDATA.NRS, "
               "SYM.SYMPE ,assocdata.nrz, 0.0 as PC, 0.0 as PE, SYM.SYMpe as pwtext,  assocdata.cont_sens "
               "as prev  FROM (ASSOCDATA INNER JOIN DIAG ON ASSOCDATA.NRZ = DIAG.NRZ) INNER JOIN SYM ON "
               "ASSOCDATA.NRS = SYM.NRS  WHERE ((ASSOCDATA.NRZ = ") +
             z + S(") And SYM.ttype>0) "));
         // What is settled: asked, implied or excluded by a present answer, caused either way.
-        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  NRS IN (select NRS from SINTOMIS)"));
-        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSimplies from implies "
+        m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  NRS IN (select NRS from SINTOMIS)"));
+        m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSimplies from implies "
                       "where implies.nrs in (select nrs from SINTOMIS))"));
-        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSexclude from excludes "
+        m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSexclude from excludes "
                       "where excludes.nrs in (select nrs from SINTOMIS))"));
-        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSmaycause from maycause "
+        m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSmaycause from maycause "
                       "where maycause.nrs in (select nrs from SINTOMIS))"));
-        m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRS from maycause where "
+        m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRS from maycause where "
                       "maycause.nrsmaycause in (select nrs from SINTOMIS))"));
         std::vector<int> remaining;
         m_dm.forEachRow(S("select NRS from POTERIREPLEX order by rowid"),
@@ -303,27 +303,27 @@ Tutor::Verdict Tutor::propose(int nrz) {
         if (!remaining.empty()) {
             engine::BayesEngine &engine = m_consultation.engine();
             for (int nrs : remaining) {
-                const engine::Powers powers = engine.fppcpe(nrz, nrs);
+                const engine::Powers powers = engine.pairPowers(nrz, nrs);
                 const engine::StoredPowers stored = engine::storedPowers(powers);
-                m_dm.runsql(S("UPDATE POTERIREPLEX SET PREV=") + kb::fixed(powers.prev, 15, 20) + S(", PC=") +
+                m_dm.execute(S("UPDATE POTERIREPLEX SET PREV=") + kb::fixed(powers.prev, 15, 20) + S(", PC=") +
                             N(stored.pc) + S(", PE=") + N(stored.pe) + S(" WHERE NRS=") + N(nrs));
             }
-            m_dm.runsql(S("DELETE FROM POTERIREPLEX WHERE  (PE<") + N(strongExclusion) + S(")"));
-            const long long s = m_dm.get_integer(S("SELECT sum(pe) AS p1 FROM POTERIREPLEX"));
+            m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  (PE<") + N(strongExclusion) + S(")"));
+            const long long s = m_dm.readInt(S("SELECT sum(pe) AS p1 FROM POTERIREPLEX"));
             if (s > 0) {
                 const double lowest = c - std::log10(static_cast<double>(s));
                 if (a > std::pow(10.0, lowest) / (std::pow(10.0, lowest) + 1)) {
-                    messages.okNumbered(529, m_dm.lang_string(529));
+                    messages.okNumbered(529, m_dm.text(529));
                     verdict = Verdict::Threatened;
                     return;
                 }
             }
         }
         if (nrz == m_consultation.record().case_nrz) {
-            messages.okNumbered(532, m_dm.lang_string(532));
+            messages.okNumbered(532, m_dm.text(532));
             verdict = Verdict::Right;
         } else {
-            messages.okNumbered(213, m_dm.lang_string(213));
+            messages.okNumbered(213, m_dm.text(213));
             verdict = Verdict::Wrong;
         }
     });

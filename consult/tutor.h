@@ -1,4 +1,5 @@
 #pragma once
+#include "kb/domain.h"
 #include <QString>
 #include <optional>
 #include <vector>
@@ -11,11 +12,6 @@ class RunState;
 namespace zembro::consult {
 
 class Consultation;
-
-struct Hypothesis {
-    int nrz = 0;
-    QString name;
-};
 
 // What a picture question needs to know of the argument asked.
 struct PictureAsk {
@@ -32,9 +28,9 @@ class TutorDialogs {
 public:
     virtual ~TutorDialogs() = default;
     // show_DIAGs: the diagnosis chooser; the diagnosis the student picked, or nullopt.
-    virtual std::optional<Hypothesis> chooseDiagnosis() = 0;
+    virtual std::optional<kb::Diagnosis> chooseDiagnosis() = 0;
     // show_argononint: the explanation of a diagnosis at this point of the case.
-    virtual void explain(const Hypothesis &diagnosis) = 0;
+    virtual void explain(const kb::Diagnosis &diagnosis) = 0;
     // image_show: the picture question; false when no picture could be shown.
     virtual bool askPicture(const PictureAsk &ask) = 0;
 };

@@ -13,8 +13,8 @@ public:
     // rebuildList is the consultation's GroupBox1Clic, which the chooser's "close" runs.
     TutorWindows(Context &context, QWidget &consultationWindow, std::function<void()> rebuildList);
 
-    std::optional<zembro::consult::Hypothesis> chooseDiagnosis() override;
-    void explain(const zembro::consult::Hypothesis &diagnosis) override;
+    std::optional<zembro::kb::Diagnosis> chooseDiagnosis() override;
+    void explain(const zembro::kb::Diagnosis &diagnosis) override;
     bool askPicture(const zembro::consult::PictureAsk &ask) override;
 
 private:

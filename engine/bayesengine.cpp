@@ -57,7 +57,7 @@ bool BayesEngine::transaction(const std::function<void()> &work) {
 }
 
 QString BayesEngine::text(int number) {
-    return m_dm.lang_string(number);
+    return m_dm.text(number);
 }
 
 int BayesEngine::stepCount() {
@@ -69,9 +69,9 @@ int BayesEngine::stepCount() {
 
 bool BayesEngine::startCase() {
     const bool held = transaction([&] {
-        m_dm.runsql(S("DELETE FROM SINTOMIS"));
+        m_dm.execute(S("DELETE FROM SINTOMIS"));
         m_repeatTests->reset();
-        setup_probabilita();
+        loadPriors();
         m_presentEntered = false;
     });
     m_powerStale = true;
@@ -79,12 +79,12 @@ bool BayesEngine::startCase() {
     return held;
 }
 
-void BayesEngine::setup_probabilita() {
+void BayesEngine::loadPriors() {
     m_links.clear();
     const QString region = m_settings.p_str;
     m_dm.inTransaction([&] {
         if (m_options.emptiesProbabilita)
-            m_dm.runsql(S("DELETE FROM PROBABILITA"));
+            m_dm.execute(S("DELETE FROM PROBABILITA"));
         bool empty = true;
         m_dm.runPrepared(S("SELECT 1 FROM PROBABILITA LIMIT 1"), {},
                          [&](const kb::Statement &) { empty = false; });
@@ -94,7 +94,7 @@ void BayesEngine::setup_probabilita() {
             if (w != 0)
                 total += w;
         });
-        m_dm.runsql(S("insert into PROBABILITA (NRZ,PRO1) SELECT  DIAG.NRZ, LGODD(") + region + S("/") +
+        m_dm.execute(S("insert into PROBABILITA (NRZ,PRO1) SELECT  DIAG.NRZ, LGODD(") + region + S("/") +
                     fixed(total, 5, 10) + S(") FROM DIAG WHERE ") + region + S("  <> 0"));
         // The table holds the priors alone: the copy of the case starts without reading the rest.
         if (empty)
@@ -102,7 +102,7 @@ void BayesEngine::setup_probabilita() {
     });
 }
 
-EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus) {
+EntryResult BayesEngine::enterArgument(int nrs, bool plus) {
     EntryResult result = EntryResult::Entered;
     const bool held = transaction([&] {
         const auto bindNrs = [nrs](kb::Statement &s) { s.bind(1, nrs); };
@@ -110,7 +110,7 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus) {
         std::optional<QString> name;
         m_dm.runPrepared(S("select sympe from sym where nrs=?1"), bindNrs, [&](const kb::Statement &r) {
             if (!name)
-                name = r.isNull(0) ? QString() : QString::fromStdString(r.columnText(0));
+                name = r.isNull(0) ? QString() : r.columnString(0);
         });
         const int rows = stepCount();
         if (!name) {
@@ -151,9 +151,9 @@ EntryResult BayesEngine::add_argument_in_SINTOMIS_and_prob(int nrs, bool plus) {
                 });
         });
         if (plus)
-            nuova_plc(nrs, m_options.updateMessages);
+            updatePresent(nrs, m_options.updateMessages);
         else
-            nuova_ple(nrs, m_options.updateMessages);
+            updateAbsent(nrs, m_options.updateMessages);
     });
     if (!held)
         return EntryResult::Failed;
@@ -170,7 +170,7 @@ std::optional<QString> BayesEngine::firstEnteredName(const QString &sql, int sym
         sql, [symNr](kb::Statement &s) { s.bind(1, symNr); },
         [&](const kb::Statement &row) {
             if (!name)
-                name = QString::fromStdString(row.columnText(0));
+                name = row.columnString(0);
         });
     return name;
 }
@@ -198,11 +198,11 @@ bool BayesEngine::implies(int symNr, const QString &symNm, bool mess) {
     return entered.has_value();
 }
 
-void BayesEngine::nuova_plc(int nrs, bool mess) {
+void BayesEngine::updatePresent(int nrs, bool mess) {
     updateStep(nrs, true, mess);
 }
 
-void BayesEngine::nuova_ple(int nrs, bool mess) {
+void BayesEngine::updateAbsent(int nrs, bool mess) {
     updateStep(nrs, false, mess);
 }
 
@@ -226,23 +226,23 @@ bool BayesEngine::removeLastArgument() {
     return true;
 }
 
-std::vector<DiagnosisRow> BayesEngine::readDiagnoses(const QString &sql) {
-    std::vector<DiagnosisRow> rows;
+std::vector<RankedDiagnosis> BayesEngine::readDiagnoses(const QString &sql) {
+    std::vector<RankedDiagnosis> rows;
     m_dm.forEachRow(sql, [&](const kb::Statement &r) {
         rows.push_back(
-            {r.columnInt(0), r.columnDouble(1), r.columnDouble(2), QString::fromStdString(r.columnText(3))});
+            {r.columnInt(0), r.columnDouble(1), r.columnDouble(2), r.columnString(3)});
     });
     return rows;
 }
 
-std::vector<DiagnosisRow> BayesEngine::diagnosesByPrior() {
+std::vector<RankedDiagnosis> BayesEngine::diagnosesByPrior() {
     return readDiagnoses(
         S("SELECT Probabilita.NRZ,Probabilita.Pro1, 100*PRCNT(Probabilita.Pro1) AS Espr1, "
           "Diag.ZIEKE  FROM Probabilita INNER JOIN Diag ON Probabilita.NRZ = Diag.NRZ ORDER BY "
           "PRO1 DESC"));
 }
 
-std::vector<DiagnosisRow> BayesEngine::likelyDiagnoses(int column) {
+std::vector<RankedDiagnosis> BayesEngine::likelyDiagnoses(int column) {
     const QString C = S("Pro") + N(column);
     return readDiagnoses(
         S("SELECT PROBABILITA.NRZ,PROBABILITA.") + C + S(", 100*(PRCNT(") + C +
@@ -251,7 +251,7 @@ std::vector<DiagnosisRow> BayesEngine::likelyDiagnoses(int column) {
         C + S(")>-2) ORDER BY PROBABILITA.") + C + S(" DESC"));
 }
 
-std::vector<DiagnosisRow> BayesEngine::allDiagnoses() {
+std::vector<RankedDiagnosis> BayesEngine::allDiagnoses() {
     const QString C = S("PRO") + N(stepCount() + 1);
     return readDiagnoses(S("SELECT P.NRZ, P.") + C + S(", 100*PRCNT(P.") + C +
                          S("), D.ZIEKE FROM PROBABILITA P INNER JOIN DIAG D ON P.NRZ = D.NRZ ORDER BY P.") +
@@ -263,7 +263,7 @@ std::vector<EnteredRow> BayesEngine::enteredArguments() {
     m_dm.forEachRow(S("select NUMERO, NRS, PRESENTE, NRS_NM from SINTOMIS order by NUMERO"),
                     [&](const kb::Statement &r) {
                         rows.push_back({r.columnInt(0), r.columnInt(1), r.columnInt(2) == -1,
-                                        QString::fromStdString(r.columnText(3))});
+                                        r.columnString(3)});
                     });
     return rows;
 }
@@ -275,17 +275,17 @@ std::vector<PowerRow> BayesEngine::powerTableRows() {
           "join pc_pe_bmp pce on p.PCE_REF=pce.PCE_ref order by  espr1 desc, zieke,maxpcpe desc"),
         [&](const kb::Statement &r) {
             PowerRow row;
-            row.zieke = QString::fromStdString(r.columnText(0));
+            row.zieke = r.columnString(0);
             row.espr1 = r.columnDouble(1);
             row.cutoff = r.columnDouble(2);
             row.nrs = r.columnInt(3);
-            row.sympe = QString::fromStdString(r.columnText(4));
+            row.sympe = r.columnString(4);
             row.pc = r.columnInt(5);
             row.pe = r.columnInt(6);
             row.maxpcpe = r.columnDouble(7);
             row.picture = QByteArray::fromStdString(r.columnText(8));
             row.nrz = r.columnInt(9);
-            row.pceRef = QString::fromStdString(r.columnText(10));
+            row.pceRef = r.columnString(10);
             rows.push_back(row);
         });
     return rows;

@@ -34,7 +34,7 @@ struct EngineOptions {
 // Failed: a statement failed, the step was rolled back and reported.
 enum class EntryResult { Entered, TooMany, Duplicate, Excluded, Implied, UnknownArgument, Failed };
 
-struct DiagnosisRow {
+struct RankedDiagnosis {
     int nrz = 0;
     double logodds = 0;
     double percent = 0; // 100 * PRCNT of the log-odds
@@ -93,13 +93,13 @@ public:
     // False when a statement failed (reported; the file is as before).
     bool startCase();
     // Loads the normalised regional priors as log-odds into PRO1.
-    void setup_probabilita();
+    void loadPriors();
     // Enters an argument present (plus) or absent after the refusal checks; runs the update.
-    EntryResult add_argument_in_SINTOMIS_and_prob(int nrs, bool plus);
+    EntryResult enterArgument(int nrs, bool plus);
     // Update for a present argument (already stored as the last row of SINTOMIS).
-    void nuova_plc(int nrs, bool mess);
+    void updatePresent(int nrs, bool mess);
     // Update for an absent argument.
-    void nuova_ple(int nrs, bool mess);
+    void updateAbsent(int nrs, bool mess);
     // True when a present argument excludes the argument (either direction).
     bool exclude(int symNr, const QString &symNm, bool mess);
     // True when a present argument implies the argument.
@@ -108,23 +108,23 @@ public:
     // be caused by it. Always false.
     bool maycause(int symNr, const QString &symNm, bool mess);
     // The correction itself: only the excess of the stronger likelihood ratio counts.
-    void drop_light(const QString &relatedName, int relatedNumero, const QString &newName, bool mess);
+    void keepStrongerRatio(const QString &relatedName, int relatedNumero, const QString &newName, bool mess);
     // Removes the last entered argument; false when there is none or a statement failed.
     bool removeLastArgument();
 
     // Current probability and powers of confirmation and exclusion of one pair.
-    Powers fppcpe(int diagNr, int symNr);
+    Powers pairPowers(int diagNr, int symNr);
     // Rebuilds POWERTABLE; false (after "No more remaining powers") when nothing is left.
     // progress gets the percentage of rows done and may let window events run.
-    bool powertable_show(const std::function<void(int)> &progress = {});
+    bool buildPowerTable(const std::function<void(int)> &progress = {});
 
     int stepCount();
     // Diagnoses with log-odds above -2 in ladder column PRO<column>, most probable first.
-    std::vector<DiagnosisRow> likelyDiagnoses(int column);
+    std::vector<RankedDiagnosis> likelyDiagnoses(int column);
     // Every diagnosis by its prior, most probable first.
-    std::vector<DiagnosisRow> diagnosesByPrior();
+    std::vector<RankedDiagnosis> diagnosesByPrior();
     // Every diagnosis of the case, most probable first, in the current column.
-    std::vector<DiagnosisRow> allDiagnoses();
+    std::vector<RankedDiagnosis> allDiagnoses();
     std::vector<EnteredRow> enteredArguments();
     // The power table in its display order.
     std::vector<PowerRow> powerTableRows();
@@ -144,8 +144,8 @@ signals:
 
 private:
     void updateStep(int nrs, bool present, bool mess);
-    void diagnosidStep(int nrs);
-    std::vector<DiagnosisRow> readDiagnoses(const QString &sql);
+    void updateCandidates(int nrs);
+    std::vector<RankedDiagnosis> readDiagnoses(const QString &sql);
     // NRS_NM of the first row of a relation query over SINTOMIS, if any.
     std::optional<QString> firstEnteredName(const QString &sql, int symNr);
     QString text(int number);

@@ -213,7 +213,7 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
             QString name;
             m_dm.runPrepared(S("select sympe from sym where nrs=?1"), bindNrs, [&](const kb::Statement &r) {
                 if (name.isNull())
-                    name = r.isNull(0) ? S("") : QString::fromStdString(r.columnText(0));
+                    name = r.isNull(0) ? S("") : r.columnString(0);
             });
             if (n >= mayCauseFromArgument)
                 maycause(nrs, name, mess);
@@ -311,7 +311,7 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
         });
 
         if (present) {
-            keepingCase([&] { diagnosidStep(nrs); });
+            keepingCase([&] { updateCandidates(nrs); });
             m_presentEntered = true;
         } else {
             if (nrs == 27)
@@ -323,10 +323,10 @@ void BayesEngine::updateStep(int nrs, bool present, bool mess) {
 }
 
 // DIAGNOSID after a present argument: the diagnoses that have every present argument so far.
-void BayesEngine::diagnosidStep(int nrs) {
+void BayesEngine::updateCandidates(int nrs) {
     const auto bindNrs = [nrs](kb::Statement &s) { s.bind(1, nrs); };
-    if (!m_dm.TableExists(S("DIAGNOSID")))
-        m_dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
+    if (!m_dm.tableExists(S("DIAGNOSID")))
+        m_dm.execute(S("create table DIAGNOSID (nrz INTEGER)"));
     // The set starts afresh with the first present argument of the case, also when absent ones
     // came before it; otherwise it would inherit an earlier case's set.
     int presentCount = 0;
@@ -362,7 +362,7 @@ bool BayesEngine::maycause(int symNr, const QString &symNm, bool mess) {
             S("select sympe from sym where nrs=?1"), [&](kb::Statement &s) { s.bind(1, *related); },
             [&](const kb::Statement &r) {
                 if (relatedName.isNull())
-                    relatedName = QString::fromStdString(r.columnText(0));
+                    relatedName = r.columnString(0);
             });
         bool found = false;
         m_dm.runPrepared(
@@ -372,13 +372,13 @@ bool BayesEngine::maycause(int symNr, const QString &symNm, bool mess) {
                     numero = static_cast<int>(std::llround(r.columnDouble(0)));
                 found = true;
             });
-        drop_light(relatedName.isNull() ? QString() : relatedName, numero, symNm, mess);
+        keepStrongerRatio(relatedName.isNull() ? QString() : relatedName, numero, symNm, mess);
         break;
     }
     return false;
 }
 
-void BayesEngine::drop_light(const QString &relatedName, int relatedNumero, const QString &newName,
+void BayesEngine::keepStrongerRatio(const QString &relatedName, int relatedNumero, const QString &newName,
                              bool mess) {
     if (m_step) {
         // FAKTOR holds for a while the ratio that the related argument gave each diagnosis.

@@ -201,7 +201,7 @@ Powers BayesEngine::powersOf(const ArgumentLinks &argument, int diagNr) {
     return powers;
 }
 
-Powers BayesEngine::fppcpe(int diagNr, int symNr) {
+Powers BayesEngine::pairPowers(int diagNr, int symNr) {
     const std::map<int, ArgumentLinks> links = readLinks({symNr}, stepCount() + 1);
     return powersOf(links.at(symNr), diagNr);
 }
@@ -216,7 +216,7 @@ double BayesEngine::sqlReal(const QString &text) {
     return value;
 }
 
-bool BayesEngine::powertable_show(const std::function<void(int)> &progress) {
+bool BayesEngine::buildPowerTable(const std::function<void(int)> &progress) {
     struct Row {
         std::optional<std::string> zieke, sympe;
         double espr1 = 0;

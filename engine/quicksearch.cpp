@@ -29,16 +29,16 @@ bool QuickSearch::mark(const QString &text) {
             (m_restriction.isEmpty() ? QString()
                                      : QStringLiteral(" and (") + m_restriction + QStringLiteral(")")),
         [&](const kb::Statement &row) {
-            const kb::NameMatch at = kb::findInName(QString::fromStdString(row.columnText(1)), text);
+            const kb::NameMatch at = kb::findInName(row.columnString(1), text);
             if (at.start >= 0)
                 matches.push_back({row.columnInt64(0), at.start + 1});
         });
     if (matches.empty())
         return false;
     m_dm.inTransaction([&] {
-        m_dm.runsql(QStringLiteral("UPDATE ") + m_table.toUpper() + QStringLiteral(" SET TELLER=0"));
+        m_dm.execute(QStringLiteral("UPDATE ") + m_table.toUpper() + QStringLiteral(" SET TELLER=0"));
         for (const Match &m : matches)
-            m_dm.runsql(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET TELLER=") +
+            m_dm.execute(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET TELLER=") +
                         QString::number(m.position) + QStringLiteral(" WHERE rowid=") +
                         QString::number(m.rowid));
     });

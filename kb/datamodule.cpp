@@ -1,6 +1,7 @@
 #include "kb/datamodule.h"
 
 #include "kb/error.h"
+#include "kb/query.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/usermessages.h"
@@ -78,32 +79,32 @@ T DataModule::readScalar(const QString &sql, const char *operation, T fallback, 
 
 namespace {
 // Integer readers round what a REAL-valued column holds, half away from zero.
-int readInt(const Statement &q) {
+int roundedInt(const Statement &q) {
     return static_cast<int>(std::llround(q.columnDouble(0)));
 }
 } // namespace
 
-int DataModule::get_integer(const QString &sql) {
-    return readScalar<int>(sql, " get_integer, with message : ", 0, readInt);
+int DataModule::readInt(const QString &sql) {
+    return readScalar<int>(sql, " get_integer, with message : ", 0, roundedInt);
 }
 
-double DataModule::get_float(const QString &sql) {
+double DataModule::readDouble(const QString &sql) {
     return readScalar<double>(sql, " get_float, with message : ", 0.0,
                               [](const Statement &q) { return q.columnDouble(0); });
 }
 
-double DataModule::get_sum(const QString &sql) {
+double DataModule::readSum(const QString &sql) {
     return readScalar<double>(sql, " get_sum, with message : ", 0.0,
                               [](const Statement &q) { return q.columnDouble(0); });
 }
 
-QString DataModule::get_string(const QString &sql) {
+QString DataModule::readString(const QString &sql) {
     return readScalar<QString>(sql, " get_string, with message : ", QString(),
-                               [](const Statement &q) { return QString::fromStdString(q.columnText(0)); });
+                               [](const Statement &q) { return q.columnString(0); });
 }
 
-int DataModule::get_logical(const QString &sql) {
-    return readScalar<int>(sql, " get_logical, with message : ", 0, readInt);
+int DataModule::readFlag(const QString &sql) {
+    return readScalar<int>(sql, " get_logical, with message : ", 0, roundedInt);
 }
 
 void DataModule::statementFailed(const QString &sql, const char *message) {
@@ -111,7 +112,7 @@ void DataModule::statementFailed(const QString &sql, const char *message) {
          QStringLiteral(",\n\rwith message : \n\r") + QString::fromUtf8(message));
 }
 
-void DataModule::runsql(const QString &sql) {
+void DataModule::execute(const QString &sql) {
     if (m_doomed)
         return;
     if (!m_connection) {
@@ -127,7 +128,7 @@ void DataModule::runsql(const QString &sql) {
     }
 }
 
-bool DataModule::runsql(const QString &sql, int times, const std::function<void(Statement &, int)> &bind) {
+bool DataModule::execute(const QString &sql, int times, const std::function<void(Statement &, int)> &bind) {
     if (m_doomed)
         return false;
     if (!m_connection) {
@@ -182,22 +183,52 @@ bool DataModule::runPrepared(const QString &sql, const std::function<void(Statem
     }
 }
 
+bool DataModule::readFirstRow(const QString &sql, const char *operation, const std::function<void(Statement &)> &bind,
+                              const std::function<void(const Statement &)> &row) {
+    if (m_doomed)
+        return false;
+    if (!m_connection) {
+        report(operation, noConnection);
+        return false;
+    }
+    Statement *statement = nullptr;
+    try {
+        std::unique_ptr<Statement> &slot = m_prepared[sql];
+        if (!slot)
+            slot = std::make_unique<Statement>(*m_connection, sql.toUtf8().toStdString());
+        statement = slot.get();
+        statement->reset();
+        bind(*statement);
+        if (statement->step())
+            row(*statement);
+        statement->reset();
+        return true;
+    } catch (const Error &e) {
+        if (statement)
+            statement->reset();
+        else
+            m_prepared.erase(sql);
+        report(operation, e.what());
+        return false;
+    }
+}
+
 void DataModule::reportFailed(const QString &sql, const QString &message) {
     if (!m_doomed)
         statementFailed(sql, message.toUtf8().constData());
 }
 
-bool DataModule::TableExists(const QString &name) {
+bool DataModule::tableExists(const QString &name) {
     // The catalogue of the connection's temporary objects counts as well.
     const QString upper = quoted(name.toUpper());
-    return get_integer(QStringLiteral(
+    return readInt(QStringLiteral(
                            "SELECT 1 FROM (SELECT type, name FROM sqlite_master UNION ALL SELECT type, name "
                            "FROM sqlite_temp_master) WHERE type IN ('table','view') AND upper(name) = ") +
                        upper) > 0;
 }
 
 void DataModule::dropObject(const char *kind, const QString &name, const char *operation) {
-    if (m_doomed || !TableExists(name))
+    if (m_doomed || !tableExists(name))
         return;
     try {
         if (!m_connection)
@@ -208,34 +239,33 @@ void DataModule::dropObject(const char *kind, const QString &name, const char *o
     }
 }
 
-void DataModule::drop_view(const QString &name) {
+void DataModule::dropView(const QString &name) {
     dropObject("DROP VIEW ", name, " drop_view error , with message : ");
 }
 
-void DataModule::drop_table(const QString &name) {
+void DataModule::dropTable(const QString &name) {
     dropObject("DROP TABLE ", name, " drop_table error , with message : ");
 }
 
-void DataModule::recreate_view(const QString &name, const QString &columns, const QString &select,
+void DataModule::recreateView(const QString &name, const QString &columns, const QString &select,
                                Lifetime lifetime) {
-    drop_view(name);
-    runsql((lifetime == Lifetime::Connection ? QStringLiteral("create temp view ")
+    dropView(name);
+    execute((lifetime == Lifetime::Connection ? QStringLiteral("create temp view ")
                                              : QStringLiteral("create view ")) +
            name.toUpper() + columns + QStringLiteral(" as ") + select);
 }
 
-QString DataModule::lang_string(int number) {
-    QString text =
-        get_string(QStringLiteral("select messag from sstring where number=") + QString::number(number));
-    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+QString DataModule::text(int number) {
+    QString stored = query(QStringLiteral("select messag from sstring where number=?1")).bind(number).scalar<QString>();
+    const qsizetype amp = stored.indexOf(QLatin1Char('&'));
     if (amp >= 0)
-        text.remove(amp, 1);
-    return text;
+        stored.remove(amp, 1);
+    return stored;
 }
 
-QString DataModule::lang_string2(int number, const QString &defaultText) {
-    const QString text = lang_string(number);
-    return text.isEmpty() ? defaultText : text;
+QString DataModule::textOr(int number, const QString &defaultText) {
+    const QString stored = text(number);
+    return stored.isEmpty() ? defaultText : stored;
 }
 
 bool DataModule::forEachRow(const QString &sql, const std::function<void(const Statement &)> &row,

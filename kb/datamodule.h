@@ -1,5 +1,6 @@
 #pragma once
 #include "kb/connection.h"
+#include "kb/query.h"
 
 #include <QString>
 #include <functional>
@@ -12,7 +13,7 @@ namespace zembro::kb {
 class UserMessages;
 class Statement;
 
-// The data layer (dmod2): every statement the system builds at run time runs through here.
+// The data layer: every statement the system builds at run time runs through here.
 // A failing statement is reported to the user and counted; the operations never throw. Inside
 // inTransaction the first failure dooms the whole operation: later statements are skipped and
 // everything rolls back, so a half-done step never reaches the file.
@@ -27,33 +28,40 @@ public:
     Connection &connection() { return *m_connection; }
     UserMessages &messages() { return m_messages; }
 
-    void runsql(const QString &sql);
+    void execute(const QString &sql);
     // Runs one statement once for each of `times`, with its parameters bound by the callback,
     // so that text never enters the statement; prepared once. False after a reported failure.
-    bool runsql(const QString &sql, int times, const std::function<void(Statement &, int)> &bind);
-    int get_integer(const QString &sql);
-    double get_float(const QString &sql);
-    double get_sum(const QString &sql);
-    QString get_string(const QString &sql);
-    int get_logical(const QString &sql);
+    bool execute(const QString &sql, int times, const std::function<void(Statement &, int)> &bind);
+    int readInt(const QString &sql);
+    double readDouble(const QString &sql);
+    double readSum(const QString &sql);
+    QString readString(const QString &sql);
+    int readFlag(const QString &sql);
 
-    bool TableExists(const QString &name);
-    void drop_view(const QString &name);
-    void drop_table(const QString &name);
+    bool tableExists(const QString &name);
+    void dropView(const QString &name);
+    void dropTable(const QString &name);
     // Stored views live in the file; connection views in the connection's temporary schema,
     // whose changes do not make every later statement re-read the file's schema.
     enum class Lifetime { Stored, Connection };
-    void recreate_view(const QString &name, const QString &columns, const QString &select,
+    void recreateView(const QString &name, const QString &columns, const QString &select,
                        Lifetime lifetime = Lifetime::Stored);
 
     // Text of sstring by number with the first "&" removed; empty when missing.
-    QString lang_string(int number);
-    // As lang_string, falling back to the default text when the stored text is empty.
-    QString lang_string2(int number, const QString &defaultText);
+    QString text(int number);
+    // As text, falling back to the default text when the stored text is empty.
+    QString textOr(int number, const QString &defaultText);
+
+    // A statement with bound values, run through the statement cache: query(sql).bind(nrz).scalar<int>().
+    Query query(const QString &sql) { return Query(*this, sql); }
+    // The first row of a statement prepared once, bound by bind; failures reported as the scalar
+    // readers report them (with the operation's name). False after one.
+    bool readFirstRow(const QString &sql, const char *operation, const std::function<void(Statement &)> &bind,
+                      const std::function<void(const Statement &)> &row);
 
     // Runs a statement prepared once for the connection: bind sets its parameters, row gets each
     // row. Text never enters it, and no statement is prepared again while the schema stands.
-    // Errors are reported like runsql's; false after one.
+    // Errors are reported like execute's; false after one.
     bool runPrepared(const QString &sql, const std::function<void(Statement &)> &bind = {},
                      const std::function<void(const Statement &)> &row = {});
 
@@ -61,7 +69,7 @@ public:
     // code that computes what a statement would, where the statement would have failed.
     void reportFailed(const QString &sql, const QString &message);
 
-    // Runs the rows of a query; the callback gets each row. Errors are reported like runsql's.
+    // Runs the rows of a query; the callback gets each row. Errors are reported like execute's.
     bool forEachRow(const QString &sql, const std::function<void(const Statement &)> &row,
                     const char *operation = " query, with message : ");
 

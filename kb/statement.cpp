@@ -77,4 +77,8 @@ std::string Statement::columnText(int column) const {
                 : std::string();
 }
 
+QString Statement::columnString(int column) const {
+    return QString::fromStdString(columnText(column));
+}
+
 } // namespace zembro::kb

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ public:
     long long columnInt64(int column) const;
     double columnDouble(int column) const;
     std::string columnText(int column) const;
+    QString columnString(int column) const; // UTF-8 text
 
 private:
     struct Finalizer {

@@ -9,7 +9,7 @@
 #include "kb/schema.h"
 #include "kb/statement.h"
 #include "kb/vocabulary.h"
-#include "review/picturelookup.h"
+#include "consult/picturelookup.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,7 +23,7 @@ namespace {
 using kb::N;
 using kb::S;
 
-const QString subjects[] = {review::subjectMan, review::subjectWoman, review::subjectChild};
+const QString subjects[] = {consult::subjectMan, consult::subjectWoman, consult::subjectChild};
 
 // The stored paths PICTURES1 will hold, without the pictures themselves.
 kb::Connection pictureIndex(const QString &pictureDir) {
@@ -45,15 +45,15 @@ struct Failure {
     QString path;
 };
 
-Failure fault(kb::DataModule &knowledge, kb::DataModule &pictures, const review::PictureQuestion &q) {
+Failure fault(kb::DataModule &knowledge, kb::DataModule &pictures, const consult::PictureQuestion &q) {
     QString what = (q.present ? S("present, ") : S("absent, ")) + q.subject;
     if (q.present && q.bitmap == 4)
         what += S(", diagnosis ") + N(q.disease) + S(", continent ") + N(q.continent);
-    const auto choices = review::pictureChoices(knowledge, q);
+    const auto choices = consult::pictureChoices(knowledge, q);
     if (choices.empty())
         return {what + S(": no row of the picture tables applies"), {}};
     for (const auto &choice : choices)
-        if (review::matchingPictures(pictures, choice.path).isEmpty())
+        if (consult::matchingPictures(pictures, choice.path).isEmpty())
             return {what + S(": no picture matches \"") + choice.path + S("\""), choice.path};
     return {};
 }
@@ -71,7 +71,7 @@ int lineOf(const Sources &sources, const QString &file,
 
 // Where a failed question is mended: the row holding the path that matches no picture, else the
 // row of the table the question consulted, else the argument itself.
-SourceError place(const Sources &sources, const review::PictureQuestion &q, const QString &path) {
+SourceError place(const Sources &sources, const consult::PictureQuestion &q, const QString &path) {
     const QString nrs = N(q.argument);
     std::vector<std::pair<QString, int>> candidates;
     const auto look = [&](const char *file, std::initializer_list<std::pair<const char *, QString>> cells) {
@@ -102,8 +102,8 @@ SourceError place(const Sources &sources, const review::PictureQuestion &q, cons
 }
 
 // The questions a consultation can ask about one argument.
-std::vector<review::PictureQuestion> questionsFor(kb::DataModule &knowledge, int nrs, int bitmap) {
-    std::vector<review::PictureQuestion> out;
+std::vector<consult::PictureQuestion> questionsFor(kb::DataModule &knowledge, int nrs, int bitmap) {
+    std::vector<consult::PictureQuestion> out;
     for (const QString &subject : subjects) {
         out.push_back({nrs, bitmap, false, 0, 0, subject});
         if (bitmap != 4)
@@ -149,12 +149,12 @@ std::vector<SourceError> checkPictures(const std::string &knowledgeBase, const Q
     std::vector<std::pair<int, int>> arguments; // (NRS, BITMAP)
     knowledge.forEachRow(S("SELECT NRS, BITMAP, TTYPE FROM LINGUESYM ORDER BY NRS"),
                          [&](const kb::Statement &row) {
-                             if (review::asksPicture(row.columnInt(1), row.columnInt(2)))
+                             if (consult::asksPicture(row.columnInt(1), row.columnInt(2)))
                                  arguments.emplace_back(row.columnInt(0), row.columnInt(1));
                          });
     std::vector<SourceError> errors;
     for (const auto &[nrs, bitmap] : arguments)
-        for (const review::PictureQuestion &q : questionsFor(knowledge, nrs, bitmap))
+        for (const consult::PictureQuestion &q : questionsFor(knowledge, nrs, bitmap))
             if (const Failure failure = fault(knowledge, pictures, q); !failure.why.isEmpty()) {
                 SourceError error = place(sources, q, failure.path);
                 error.fault =

@@ -13,7 +13,7 @@
 #include "kbc/classpictures.h"
 #include "kbc/picturecheck.h"
 #include "kbc/sources.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 
 #include <QCollator>
 #include <QDir>
@@ -85,7 +85,7 @@ void writeSortNumbers(kb::Connection &db, const char *table, const char *key, bo
         std::vector<std::pair<QString, long long>> rows;
         kb::Statement read(db, sql(S("SELECT ") + nameColumn + S(", ") + S(key) + S(" FROM ") + S(table)));
         while (read.step())
-            rows.emplace_back(QString::fromStdString(read.columnText(0)), read.columnInt64(1));
+            rows.emplace_back(read.columnString(0), read.columnInt64(1));
         QCollator collator{QLocale(S(language.locale))};
         std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
             return collator.compare(a.first, b.first) < 0;
@@ -106,7 +106,7 @@ void writeSynonyms(kb::Connection &db, const TsvTable &extra) {
         std::vector<std::pair<QString, long long>> rows;
         kb::Statement read(db, sql(S("SELECT ") + S(language.symColumn) + S(", NRS FROM LINGUESYM")));
         while (read.step())
-            rows.emplace_back(QString::fromStdString(read.columnText(0)), read.columnInt64(1));
+            rows.emplace_back(read.columnString(0), read.columnInt64(1));
         for (const auto &row : extra.rows())
             if (extra.cell(row, S("LANG")) == S(language.code))
                 rows.emplace_back(extra.cell(row, S("SYMPE")), extra.cell(row, S("NRS")).toLongLong());
@@ -179,7 +179,7 @@ QString applyStoredSetup(kb::Connection db) {
     kb::DataModule dm(messages);
     dm.attach(std::move(db));
     kb::Settings settings;
-    shell::confirmSetup(dm, settings, shell::readStoredChoice(dm));
+    kb::confirmSetup(dm, settings, kb::readStoredChoice(dm));
     return messages.databaseErrors().join(S("\n"));
 }
 

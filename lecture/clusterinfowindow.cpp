@@ -19,7 +19,7 @@ ClusterInfoWindow::ClusterInfoWindow(Context &context, QWidget *owner) : QDialog
         item->setSizeHint(QSize(0, 50));
     }
     layout->addWidget(list);
-    auto *close = new QPushButton(context.dm.lang_string2(233, QStringLiteral("CLOSE")), this);
+    auto *close = new QPushButton(context.dm.textOr(233, QStringLiteral("CLOSE")), this);
     close->setObjectName(QStringLiteral("Button1"));
     addGoldGlow(close);
     layout->addWidget(close);

@@ -78,20 +78,20 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     setWindowTitle(QStringLiteral("PATTERNS"));
     auto *layout = new ScaledLayout(designSize, this);
 
-    auto *title = new QLabel(dm.lang_string(15), this);
+    auto *title = new QLabel(dm.text(15), this);
     title->setObjectName(QStringLiteral("Label12"));
     setDesignFontSize(title, 22);
     title->setStyleSheet(QStringLiteral("color: #DAA520; font-weight: bold;"));
     layout->addWidget(title, QRect(20, 2, 500, 28));
 
-    m_availableText = dm.lang_string(2);
+    m_availableText = dm.text(2);
     m_available = new QLabel(m_availableText, this);
     m_available->setObjectName(QStringLiteral("available"));
     m_available->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
     m_available->hide();
     layout->addWidget(m_available, QRect(20, 30, 700, 20));
 
-    m_argumentModel = new GridModel({dm.lang_string(2)}, this);
+    m_argumentModel = new GridModel({dm.text(2)}, this);
     m_argumentGrid = listGrid(this, "TMSFMXGrid1", m_argumentModel);
     m_match = new MatchDelegate(m_argumentGrid);
     m_argumentGrid->setItemDelegate(m_match);
@@ -101,14 +101,14 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     m_zoek->setObjectName(QStringLiteral("zoek"));
     m_zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
     layout->addWidget(m_zoek, QRect(20, 420, 353, 22));
-    m_searchHint = hint(this, "Label13", dm.lang_string(533));
+    m_searchHint = hint(this, "Label13", dm.text(533));
     layout->addWidget(m_searchHint, QRect(20, 442, 420, 28));
 
     m_arrow1 = new ArrowButton(this);
     m_arrow1->setObjectName(QStringLiteral("RadiantArrow1"));
     layout->addWidget(m_arrow1, QRect(382, 180, 48, 46));
 
-    auto *selectedCaption = new QLabel(dm.lang_string(68).toUpper(), this);
+    auto *selectedCaption = new QLabel(dm.text(68).toUpper(), this);
     selectedCaption->setObjectName(QStringLiteral("Text1"));
     selectedCaption->setStyleSheet(QStringLiteral("font-weight: bold;"));
     layout->addWidget(selectedCaption, QRect(440, 50, 260, 22));
@@ -116,12 +116,12 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     m_selected->setObjectName(QStringLiteral("ListBox1"));
     layout->addWidget(m_selected, QRect(440, 74, 260, 236));
 
-    m_selectButton = glowButton(this, "commando6", dm.lang_string(65));
+    m_selectButton = glowButton(this, "commando6", dm.text(65));
     layout->addWidget(m_selectButton, QRect(440, 318, 125, 34));
-    m_removeButton = glowButton(this, "Button4", dm.lang_string(546));
+    m_removeButton = glowButton(this, "Button4", dm.text(546));
     m_removeButton->hide();
     layout->addWidget(m_removeButton, QRect(575, 318, 125, 34));
-    auto *restart = glowButton(this, "commando7", dm.lang_string(32));
+    auto *restart = glowButton(this, "commando7", dm.text(32));
     layout->addWidget(restart, QRect(440, 360, 125, 34));
 
     m_dataToggle = new QWidget(this);
@@ -156,11 +156,11 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     m_arrow2->setObjectName(QStringLiteral("RadiantArrow2"));
     layout->addWidget(m_arrow2, QRect(708, 180, 48, 46));
 
-    m_diagnosisModel = new GridModel({dm.lang_string(1)}, this);
+    m_diagnosisModel = new GridModel({dm.text(1)}, this);
     m_diagnosisGrid = listGrid(this, "TMSFMXGrid2", m_diagnosisModel);
     m_diagnosisGrid->setSelectionMode(QAbstractItemView::NoSelection); // until a diagnosis is chosen
     layout->addWidget(m_diagnosisGrid, QRect(764, 50, 333, 330));
-    m_nextHint = hint(this, "Label5", dm.lang_string(584));
+    m_nextHint = hint(this, "Label5", dm.text(584));
     m_nextHint->hide();
     layout->addWidget(m_nextHint, QRect(764, 384, 333, 34));
 
@@ -303,7 +303,7 @@ void ClusterWindow::TMSFMXGrid2SelectCell(const QModelIndex &index) {
         index.row() >= static_cast<int>(m_diagnosisRows.size()) ||
         m_diagnosisRows[static_cast<size_t>(index.row())].name.isEmpty())
         return;
-    const zembro::lecture::DiagnosisRow &diagnosis = m_diagnosisRows[static_cast<size_t>(index.row())];
+    const zembro::kb::Diagnosis &diagnosis = m_diagnosisRows[static_cast<size_t>(index.row())];
     if (!m_search.openSide(diagnosis.nrz))
         return;
     m_diagnosisGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -312,7 +312,7 @@ void ClusterWindow::TMSFMXGrid2SelectCell(const QModelIndex &index) {
     m_side->show();
     m_side->raise();
     if (!m_sideShown)
-        animate_grids2();
+        animateLists();
     m_arrow1->setPointingLeft(true);
     m_arrow2->setPointingLeft(true);
     m_sideShown = true;
@@ -341,7 +341,7 @@ void ClusterWindow::placeSideList(double t) {
     m_side->setGeometry(qRound(at.x() * sx), qRound(at.y() * sy), qRound(w * sx), qRound(h * sy));
 }
 
-void ClusterWindow::animate_grids2() {
+void ClusterWindow::animateLists() {
     placeSideList(0);
     m_flight->start();
 }

@@ -51,14 +51,14 @@ private:
     // After any change of the search: the lists, and the side list if it is still open.
     void refreshAll();
     void TMSFMXGrid2SelectCell(const QModelIndex &index);
-    void animate_grids2();
+    void animateLists();
     void placeSideList(double t);
     void blink(QLabel *label, bool on);
 
     Context &m_context;
     zembro::lecture::PatternSearch m_search;
-    std::vector<zembro::lecture::ArgumentRow> m_argumentRows;
-    std::vector<zembro::lecture::DiagnosisRow> m_diagnosisRows;
+    std::vector<zembro::kb::Argument> m_argumentRows;
+    std::vector<zembro::kb::Diagnosis> m_diagnosisRows;
     bool m_sideShown = false;
     QString m_availableText;
 

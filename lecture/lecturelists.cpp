@@ -14,7 +14,7 @@ using kb::S;
 
 namespace {
 QString text(const kb::Statement &row, int column) {
-    return QString::fromStdString(row.columnText(column));
+    return row.columnString(column);
 }
 } // namespace
 
@@ -38,34 +38,34 @@ LectureLists::LectureLists(kb::DataModule &dm, const kb::Settings &settings)
     m_arguments.restrictTo(S("not nrs in (select nrsexp from Expands) and nrs in (select nrs from SYM)"));
 }
 
-std::vector<DiagnosisRow> LectureLists::diagnosisRows() {
-    std::vector<DiagnosisRow> out;
+std::vector<kb::Diagnosis> LectureLists::diagnosisRows() {
+    std::vector<kb::Diagnosis> out;
     m_dm.forEachRow(m_diagnoses.shown(), [&](const kb::Statement &r) {
         out.push_back({r.columnInt(0), text(r, 1)});
     });
     return out;
 }
 
-std::vector<ArgumentRow> readArgumentRows(kb::DataModule &dm, const QString &sql) {
-    std::vector<ArgumentRow> out;
+std::vector<kb::Argument> readArgumentRows(kb::DataModule &dm, const QString &sql) {
+    std::vector<kb::Argument> out;
     dm.forEachRow(sql, [&](const kb::Statement &r) { out.push_back({r.columnInt(0), text(r, 1)}); });
     return out;
 }
 
-std::vector<ArgumentRow> LectureLists::argumentRows() {
+std::vector<kb::Argument> LectureLists::argumentRows() {
     return readArgumentRows(m_dm, m_arguments.shown());
 }
 
-std::optional<ArgumentRow> LectureLists::firstArgumentRow(int nrs) {
-    const std::vector<ArgumentRow> rows =
+std::optional<kb::Argument> LectureLists::firstArgumentRow(int nrs) {
+    const std::vector<kb::Argument> rows =
         readArgumentRows(m_dm, m_arguments.firstRowWhere(m_synonyms + S(".NRS=") + N(nrs)));
-    return rows.empty() ? std::nullopt : std::optional<ArgumentRow>(rows.front());
+    return rows.empty() ? std::nullopt : std::optional<kb::Argument>(rows.front());
 }
 
-std::optional<DiagnosisRow> LectureLists::diagnosis(int nrz) {
-    std::optional<DiagnosisRow> out;
+std::optional<kb::Diagnosis> LectureLists::diagnosis(int nrz) {
+    std::optional<kb::Diagnosis> out;
     m_dm.forEachRow(S("select nrz,zieke from diag where nrz=") + N(nrz), [&](const kb::Statement &r) {
-        out = DiagnosisRow{r.columnInt(0), text(r, 1)};
+        out = kb::Diagnosis{r.columnInt(0), text(r, 1)};
     });
     return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "kb/domain.h"
 #include "engine/searchablelist.h"
 
 #include <QByteArray>
@@ -13,18 +14,8 @@ struct Settings;
 
 namespace zembro::lecture {
 
-struct DiagnosisRow {
-    int nrz = 0;
-    QString name;
-};
-
-struct ArgumentRow {
-    int nrs = 0;
-    QString name; // the synonym the row shows
-};
-
 // The rows (NRS, name) of an argument list's statement.
-std::vector<ArgumentRow> readArgumentRows(kb::DataModule &dm, const QString &sql);
+std::vector<kb::Argument> readArgumentRows(kb::DataModule &dm, const QString &sql);
 
 // One association as a detail list shows it; name is the row's text (the argument's name in
 // a diagnosis's list, the diagnosis's in an argument's).
@@ -51,12 +42,12 @@ public:
     engine::SearchableList &diagnosisSearch() { return m_diagnoses; }
     engine::SearchableList &argumentSearch() { return m_arguments; }
 
-    std::vector<DiagnosisRow> diagnosisRows();
+    std::vector<kb::Diagnosis> diagnosisRows();
     // Every name and synonym of every argument but the group arguments.
-    std::vector<ArgumentRow> argumentRows();
+    std::vector<kb::Argument> argumentRows();
     // The unsearched argument list's first row of an argument; nullopt when it is not listed.
-    std::optional<ArgumentRow> firstArgumentRow(int nrs);
-    std::optional<DiagnosisRow> diagnosis(int nrz);
+    std::optional<kb::Argument> firstArgumentRow(int nrs);
+    std::optional<kb::Diagnosis> diagnosis(int nrz);
 
     // A diagnosis's arguments without the patient kinds (TTYPE 0), by the language's order.
     std::vector<AssociationRow> argumentsOf(int nrz);

@@ -72,7 +72,7 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
     setWindowTitle(QStringLiteral("LECTURE"));
     auto *layout = new ScaledLayout(designSize, this);
 
-    auto *title = new QLabel(dm.lang_string(335), this);
+    auto *title = new QLabel(dm.text(335), this);
     title->setObjectName(QStringLiteral("Label12"));
     setDesignFontSize(title, 20);
     title->setStyleSheet(QStringLiteral("color: #DAA520; font-weight: bold;"));

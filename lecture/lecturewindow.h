@@ -38,8 +38,8 @@ private:
 
     Context &m_context;
     zembro::lecture::LectureLists m_lists;
-    std::vector<zembro::lecture::DiagnosisRow> m_diagnosisRows;
-    std::vector<zembro::lecture::ArgumentRow> m_argumentRows;
+    std::vector<zembro::kb::Diagnosis> m_diagnosisRows;
+    std::vector<zembro::kb::Argument> m_argumentRows;
     std::vector<zembro::lecture::AssociationRow> m_argumentsOfDiagnosis;
     std::vector<zembro::lecture::AssociationRow> m_diagnosesOfArgument;
 

@@ -16,7 +16,7 @@ using kb::S;
 namespace {
 
 QString text(const kb::Statement &row, int column) {
-    return QString::fromStdString(row.columnText(column));
+    return row.columnString(column);
 }
 
 QString numberList(const std::vector<int> &numbers) {
@@ -30,9 +30,9 @@ const char *const diagnosidTable = "DIAGNOSID";
 
 } // namespace
 
-std::vector<DiagnosisRow> diagnosidRows(kb::DataModule &dm) {
-    std::vector<DiagnosisRow> out;
-    if (!dm.TableExists(S(diagnosidTable)))
+std::vector<kb::Diagnosis> diagnosidRows(kb::DataModule &dm) {
+    std::vector<kb::Diagnosis> out;
+    if (!dm.tableExists(S(diagnosidTable)))
         return out;
     // By the language's alphabet (DIAG_SORTNR), not by the bytes of the names.
     dm.forEachRow(S("select d.nrz, d.zieke from diagnosid i join diag d on d.nrz=i.nrz order by "
@@ -50,53 +50,53 @@ PatternSearch::PatternSearch(kb::DataModule &dm, const kb::Settings &settings)
                                 "syno_id2.nrs=syno_work.nrs"),
                               false, S("syno_work.sortnr")});
     m_arguments.restrictTo(S("nrs in (select nrs from syno_id2)"));
-    setup_form();
+    resetLists();
 }
 
 void PatternSearch::fillWorkTables() {
-    m_dm.runsql(S("delete from syno_org"));
-    m_dm.runsql(S("delete from syno_work"));
+    m_dm.execute(S("delete from syno_org"));
+    m_dm.execute(S("delete from syno_work"));
     const QString columns = S("(nrs, sympe, sortnr, teller)");
     const QString copy =
         S("insert into syno_org ") + columns + S(" select nrs, sympe, sortnr, teller from ") + m_synonyms;
-    m_dm.runsql(m_full ? copy : copy + S(" where nrs not in (select nrs from linguesym where ttype >3)"));
-    m_dm.runsql(S("insert into syno_work ") + columns +
+    m_dm.execute(m_full ? copy : copy + S(" where nrs not in (select nrs from linguesym where ttype >3)"));
+    m_dm.execute(S("insert into syno_work ") + columns +
                 S(" select nrs, sympe, sortnr, teller from syno_org"));
     // syno_id follows syno_work at once: the side list joins it.
-    m_dm.runsql(S("delete from syno_id"));
-    m_dm.runsql(S("insert into syno_id (nrs) select distinct nrs from syno_work"));
+    m_dm.execute(S("delete from syno_id"));
+    m_dm.execute(S("insert into syno_id (nrs) select distinct nrs from syno_work"));
 }
 
-void PatternSearch::setup_form() {
+void PatternSearch::resetLists() {
     m_dm.inTransaction([&] {
         fillWorkTables();
-        if (m_dm.TableExists(S(diagnosidTable)))
-            m_dm.runsql(S("delete from diagnosid"));
+        if (m_dm.tableExists(S(diagnosidTable)))
+            m_dm.execute(S("delete from diagnosid"));
         else
-            m_dm.runsql(S("create table DIAGNOSID (nrz INTEGER)"));
+            m_dm.execute(S("create table DIAGNOSID (nrz INTEGER)"));
         // Also a consultation's -1 marks, which would hide arguments from the side list.
-        m_dm.runsql(S("update assocdata set selection=0 where selection<>0"));
+        m_dm.execute(S("update assocdata set selection=0 where selection<>0"));
         test6();
     });
     m_arguments.reset();
 }
 
 void PatternSearch::test6() {
-    m_dm.runsql(S("delete from syno_id2"));
+    m_dm.execute(S("delete from syno_id2"));
     if (m_selected.empty()) {
-        m_dm.runsql(S("insert into syno_id2 (nrs) select distinct nrs from syno_work"));
+        m_dm.execute(S("insert into syno_id2 (nrs) select distinct nrs from syno_work"));
         return;
     }
     std::vector<int> chosen;
-    for (const ArgumentRow &r : m_selected)
+    for (const kb::Argument &r : m_selected)
         chosen.push_back(r.nrs);
-    m_dm.runsql(S("insert into syno_id2 (nrs) select distinct nrs from syno_work where nrs not in (") +
+    m_dm.execute(S("insert into syno_id2 (nrs) select distinct nrs from syno_work where nrs not in (") +
                 numberList(chosen) +
                 S(") and nrs in (select a.nrs from assocdata a join diagnosid d on d.nrz=a.nrz)"));
 }
 
 int PatternSearch::diagnosesHavingAll(const std::vector<int> &arguments) {
-    return m_dm.get_integer(
+    return m_dm.readInt(
         S("select count(*) from (select nrz from assocdata where nrz in (select nrz from diag) "
           "and nrs in (") +
         numberList(arguments) + S(") group by nrz having count(distinct nrs)=") +
@@ -104,38 +104,38 @@ int PatternSearch::diagnosesHavingAll(const std::vector<int> &arguments) {
 }
 
 void PatternSearch::rebuildDiagnosid(const std::vector<int> &arguments) {
-    m_dm.runsql(S("delete from diagnosid "));
-    m_dm.runsql(
+    m_dm.execute(S("delete from diagnosid "));
+    m_dm.execute(
         S("insert into diagnosid (nrz) SELECT assocdata.nrz FROM assocdata  WHERE selection=1 GROUP BY NRZ "
           "HAVING count(distinct nrs)=") +
         N(static_cast<long long>(arguments.size())));
 }
 
-std::vector<ArgumentRow> PatternSearch::argumentRows() {
+std::vector<kb::Argument> PatternSearch::argumentRows() {
     return readArgumentRows(m_dm, m_arguments.shown());
 }
 
-std::optional<ArgumentRow> PatternSearch::firstOfferedRow(int nrs) {
-    const std::vector<ArgumentRow> rows =
+std::optional<kb::Argument> PatternSearch::firstOfferedRow(int nrs) {
+    const std::vector<kb::Argument> rows =
         readArgumentRows(m_dm, m_arguments.firstRowWhere(S("syno_work.nrs=") + N(nrs)));
-    return rows.empty() ? std::nullopt : std::optional<ArgumentRow>(rows.front());
+    return rows.empty() ? std::nullopt : std::optional<kb::Argument>(rows.front());
 }
 
 void PatternSearch::afterChange() {
     m_arguments.reset();
     if (m_side) {
-        const std::vector<DiagnosisRow> listed = diagnoses();
+        const std::vector<kb::Diagnosis> listed = diagnoses();
         if (std::none_of(listed.begin(), listed.end(),
-                         [&](const DiagnosisRow &d) { return d.nrz == *m_side; }))
+                         [&](const kb::Diagnosis &d) { return d.nrz == *m_side; }))
             m_side.reset();
     }
 }
 
-bool PatternSearch::select(const ArgumentRow &row) {
+bool PatternSearch::select(const kb::Argument &row) {
     if (!firstOfferedRow(row.nrs))
         return false;
     std::vector<int> arguments;
-    for (const ArgumentRow &r : m_selected)
+    for (const kb::Argument &r : m_selected)
         arguments.push_back(r.nrs);
     arguments.push_back(row.nrs);
     // Checked before anything is written: a selection that leaves no diagnosis changes nothing.
@@ -143,7 +143,7 @@ bool PatternSearch::select(const ArgumentRow &row) {
         return false;
     m_selected.push_back(row);
     const bool done = m_dm.inTransaction([&] {
-        m_dm.runsql(
+        m_dm.execute(
             S("update assocdata set selection=1 where (nrz in (select nrz from diag)) and assocdata.nrs=") +
             N(row.nrs));
         rebuildDiagnosid(arguments);
@@ -159,20 +159,20 @@ bool PatternSearch::select(const ArgumentRow &row) {
 
 bool PatternSearch::remove(int nrs) {
     const auto at = std::find_if(m_selected.begin(), m_selected.end(),
-                                 [&](const ArgumentRow &r) { return r.nrs == nrs; });
+                                 [&](const kb::Argument &r) { return r.nrs == nrs; });
     if (at == m_selected.end())
         return false;
     if (m_selected.size() < 2) {
         restart();
         return true;
     }
-    const ArgumentRow removed = *at;
+    const kb::Argument removed = *at;
     const auto position = m_selected.erase(at);
     std::vector<int> arguments;
-    for (const ArgumentRow &r : m_selected)
+    for (const kb::Argument &r : m_selected)
         arguments.push_back(r.nrs);
     const bool done = m_dm.inTransaction([&] {
-        m_dm.runsql(S("update assocdata set selection=0 where assocdata.nrs=") + N(nrs));
+        m_dm.execute(S("update assocdata set selection=0 where assocdata.nrs=") + N(nrs));
         rebuildDiagnosid(arguments);
         test6(); // TEST8
     });
@@ -187,7 +187,7 @@ bool PatternSearch::remove(int nrs) {
 void PatternSearch::restart() {
     m_side.reset();
     m_selected.clear();
-    setup_form();
+    resetLists();
 }
 
 void PatternSearch::toggle() {
@@ -201,15 +201,15 @@ void PatternSearch::toggle() {
     afterChange();
 }
 
-std::vector<DiagnosisRow> PatternSearch::diagnoses() {
+std::vector<kb::Diagnosis> PatternSearch::diagnoses() {
     if (m_selected.empty())
         return {};
     return diagnosidRows(m_dm);
 }
 
 bool PatternSearch::openSide(int nrz) {
-    const std::vector<DiagnosisRow> listed = diagnoses();
-    if (std::none_of(listed.begin(), listed.end(), [&](const DiagnosisRow &d) { return d.nrz == nrz; }))
+    const std::vector<kb::Diagnosis> listed = diagnoses();
+    if (std::none_of(listed.begin(), listed.end(), [&](const kb::Diagnosis &d) { return d.nrz == nrz; }))
         return false;
     m_side = nrz;
     return true;

@@ -25,7 +25,7 @@ struct SideRow {
 
 // The diagnoses in DIAGNOSID, whoever wrote it last, by the language's order; empty when the
 // table does not exist yet.
-std::vector<DiagnosisRow> diagnosidRows(kb::DataModule &dm);
+std::vector<kb::Diagnosis> diagnosidRows(kb::DataModule &dm);
 
 // The pattern search (cluster): the diagnoses having every selected argument, the arguments
 // still worth adding, and a diagnosis's side list. Its state lives in the working tables
@@ -37,14 +37,14 @@ public:
 
     // The argument list: the offered rows of syno_work, searchable among themselves.
     engine::SearchableList &argumentSearch() { return m_arguments; }
-    std::vector<ArgumentRow> argumentRows();
+    std::vector<kb::Argument> argumentRows();
     // The first offered row of an argument in the unsearched list, as a double click there
     // would pick it; nullopt when the argument is not offered.
-    std::optional<ArgumentRow> firstOfferedRow(int nrs);
+    std::optional<kb::Argument> firstOfferedRow(int nrs);
 
     // Adds an offered argument under the name of its row. False, with nothing changed, when
     // the argument is not offered or no diagnosis has it with the arguments already selected.
-    bool select(const ArgumentRow &row);
+    bool select(const kb::Argument &row);
     // Drops a selected argument; with only one selected, the search restarts. False when the
     // argument is not selected.
     bool remove(int nrs);
@@ -55,8 +55,8 @@ public:
     void toggle();
 
     bool fullData() const { return m_full; }
-    const std::vector<ArgumentRow> &selected() const { return m_selected; }
-    std::vector<DiagnosisRow> diagnoses();
+    const std::vector<kb::Argument> &selected() const { return m_selected; }
+    std::vector<kb::Diagnosis> diagnoses();
 
     // Opens the side list of a listed diagnosis: its unselected offered-data arguments that
     // confirm, strongest first. False, with nothing changed, for a diagnosis not listed.
@@ -66,7 +66,7 @@ public:
     std::vector<SideRow> sideRows();
 
 private:
-    void setup_form();
+    void resetLists();
     void fillWorkTables();
     // test6 (and TEST8, the same rule) of the stored routines: syno_id2 := the arguments still
     // worth adding, all of syno_work while nothing is selected.
@@ -79,7 +79,7 @@ private:
     kb::DataModule &m_dm;
     QString m_synonyms;
     engine::SearchableList m_arguments;
-    std::vector<ArgumentRow> m_selected;
+    std::vector<kb::Argument> m_selected;
     std::optional<int> m_side;
     bool m_full = true;
 };

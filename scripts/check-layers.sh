@@ -1,41 +1,79 @@
 #!/usr/bin/env bash
-# Checks that no folder includes a folder above it: app/ on top, the windows and their logic
-# below it, the widget kit below the windows, engine/ and kb/ at the bottom. Prints every
-# offending include and fails when there is one.
+# Checks the shape of the tree: a folder includes only the folders it declares below, and no
+# file of the logic (the sources a folder's CMakeLists.txt adds to zembro_core, and their
+# headers) includes a window header, the widget kit or Qt Widgets. Prints every breach, fails
+# when there is one.
 # Usage: check-layers.sh [SOURCE_ROOT]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 cd "$root"
 
-# The bottom layers name the folders they may include; the rest only have to leave app/ alone.
-allowed() {
-    case "$1" in
-    kb) echo "kb" ;;
-    engine) echo "kb engine" ;;
-    widgets) echo "kb engine widgets" ;;
-    esac
+# The folders each folder may include besides itself. A folder not listed may include nothing.
+declare -A may=(
+    [kb]=""
+    [engine]="kb"
+    [widgets]="kb engine"
+    [graph]="kb engine widgets"
+    [shell]="kb engine widgets"
+    [lecture]="kb engine widgets"
+    [bayes]="kb engine widgets graph"
+    [consult]="kb engine widgets graph lecture"
+    [app]="kb engine widgets graph shell bayes consult lecture"
+    [cli]="kb engine shell consult lecture"
+    [kbc]="kb consult"
+    [bench]="kb engine bayes consult"
+    [fuzz]="consult"
+    [pictures]=""
+)
+
+# Sources a folder's CMakeLists.txt adds to a target, one name per line.
+sources_of() { # folder target
+    local list="$1/CMakeLists.txt"
+    [ -f "$list" ] || return 0
+    tr '\n' ' ' < "$list" | grep -oE "target_sources\($2 PRIVATE[^)]*\)" |
+        sed -E "s/target_sources\($2 PRIVATE//; s/\)//" | tr ' ' '\n' | grep -E '\.cpp$' || true
+}
+
+# Window headers: those of every source added to zembro_ui, and the widget kit.
+declare -A window=()
+for folder in "${!may[@]}"; do
+    for source in $(sources_of "$folder" zembro_ui); do
+        window["$folder/${source%.cpp}.h"]=1
+    done
+done
+
+includes() { # file: prints line:path for each quoted include with a folder part
+    grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' "$1" | sed -E 's/^([0-9]+):.*"([^"]*)".*/\1:\2/' || true
 }
 
 found=0
-for folder in kb engine widgets shell bayes review consult lecture; do
+breach() { echo "$1   <- $2"; found=1; }
+
+for folder in "${!may[@]}"; do
     [ -d "$folder" ] || continue
-    # Quoted includes with a folder part, as file:line:folder/rest.
-    while IFS= read -r hit; do
-        target="${hit#*:*:}"
-        target="${target#../}"
-        top="${target%%/*}"
-        may="$(allowed "$folder")"
-        if [ -n "$may" ]; then
-            [[ " $may " == *" $top "* ]] && continue
-            why="$folder/ may include only: $may"
-        else
-            [ "$top" != app ] && continue
-            why="$folder/ must not include app/"
-        fi
-        echo "$hit   <- $why"
-        found=1
-    done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' \
-        "$folder" | sed -E 's/^([^:]*:[0-9]+):.*"([^"]*)".*/\1:\2/')
+    while IFS= read -r file; do
+        while IFS=: read -r line target; do
+            top="${target%%/*}"
+            [ "$top" = "$folder" ] && continue
+            [[ " ${may[$folder]} " == *" $top "* ]] && continue
+            breach "$file:$line:$target" "$folder/ may include only: ${may[$folder]:-itself}"
+        done < <(includes "$file")
+    done < <(find "$folder" -name '*.h' -o -name '*.cpp' | sort)
+
+    for source in $(sources_of "$folder" zembro_core); do
+        for file in "$folder/$source" "$folder/${source%.cpp}.h"; do
+            [ -f "$file" ] || continue
+            while IFS=: read -r line target; do
+                if [ -n "${window[$target]:-}" ] || [ "${target%%/*}" = widgets ]; then
+                    breach "$file:$line:$target" "logic must not include a window header"
+                fi
+            done < <(includes "$file")
+            while IFS=: read -r line target; do
+                breach "$file:$line:$target" "logic must not use Qt Widgets"
+            done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets/|QWidget|QDialog|QApplication|QLabel|QPushButton|QTableView|QChart)' "$file" |
+                sed -E 's/^([0-9]+):.*<([^>]*)>.*/\1:\2/' || true)
+        done
+    done
 done
 
 if [ "$found" -ne 0 ]; then

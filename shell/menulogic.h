@@ -8,7 +8,7 @@ class DataModule;
 namespace zembro::shell {
 
 // A menu tile's caption: the sstring text of that number exactly as stored, "&" included
-// (unlike DataModule::lang_string); empty when the number is missing.
+// (unlike DataModule::text); empty when the number is missing.
 QString menuCaption(kb::DataModule &dm, int number);
 
 } // namespace zembro::shell

@@ -87,17 +87,17 @@ SetupWindow::SetupWindow(Context &context, QWidget *owner) : QDialog(owner), m_c
     resize(239, 560);
 
     // FormCreate: the stored choice preselected, the doctor level always.
-    const zembro::shell::SetupChoice stored = zembro::shell::readStoredChoice(m_context.dm);
+    const zembro::kb::SetupChoice stored = zembro::kb::readStoredChoice(m_context.dm);
     m_languages[static_cast<size_t>(stored.language)]->setChecked(true);
     m_regions[static_cast<size_t>(stored.region)]->setChecked(true);
     m_doctor->setChecked(true);
-    zembro::shell::readLimits(m_context.dm, m_context.settings);
+    zembro::kb::readLimits(m_context.dm, m_context.settings);
     if (m_context.settings.quick_start)
         QTimer::singleShot(0, this, &SetupWindow::RadiantArrow1Click);
 }
 
-zembro::shell::SetupChoice SetupWindow::currentChoice() const {
-    zembro::shell::SetupChoice choice;
+zembro::kb::SetupChoice SetupWindow::currentChoice() const {
+    zembro::kb::SetupChoice choice;
     for (size_t i = 0; i < m_languages.size(); ++i)
         if (m_languages[i]->isChecked())
             choice.language = static_cast<int>(i);
@@ -110,7 +110,7 @@ zembro::shell::SetupChoice SetupWindow::currentChoice() const {
 
 void SetupWindow::RadiantArrow1Click() {
     // A failed rebuild was reported and changed nothing: the student stays here to try again.
-    if (!zembro::shell::confirmSetup(m_context.dm, m_context.settings, currentChoice()))
+    if (!zembro::kb::confirmSetup(m_context.dm, m_context.settings, currentChoice()))
         return;
     {
         MenuWindow menu(m_context, this);

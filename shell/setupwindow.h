@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "widgets/context.h"
 
 #include <QDialog>
@@ -20,7 +20,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    zembro::shell::SetupChoice currentChoice() const;
+    zembro::kb::SetupChoice currentChoice() const;
 
     Context &m_context;
     std::array<QRadioButton *, 8> m_languages{};

@@ -26,8 +26,8 @@ void ModalMessages::ok(const QString &text) {
 }
 
 bool ModalMessages::yesNo(const QString &text) {
-    const QString yes = m_dm ? m_dm->lang_string2(579, QStringLiteral("YES")) : QStringLiteral("YES");
-    const QString no = m_dm ? m_dm->lang_string2(580, QStringLiteral("NO")) : QStringLiteral("NO");
+    const QString yes = m_dm ? m_dm->textOr(579, QStringLiteral("YES")) : QStringLiteral("YES");
+    const QString no = m_dm ? m_dm->textOr(580, QStringLiteral("NO")) : QStringLiteral("NO");
     MyDialog dialog(text, MyDialog::Question, yes, no, *this, QApplication::activeWindow());
     dialog.exec();
     return dialog.answer() == QStringLiteral("yes");

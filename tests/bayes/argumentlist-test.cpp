@@ -43,7 +43,7 @@ TEST_F(ArgumentListTest, CategoryListsOrdinaryArgumentsInListOrder) {
     EXPECT_EQ(names(), (QStringList{"Abdominal pain", "Bloody stools", "Crab's claw", "Fever", "Pyrexia"}));
     list.setCategory(3); // laboratory: the group argument is not listed
     EXPECT_EQ(names(), QStringList{"Haemoglobin low"});
-    EXPECT_TRUE(dm.TableExists("WORK_VIEW2"));
+    EXPECT_TRUE(dm.tableExists("WORK_VIEW2"));
 }
 
 TEST_F(ArgumentListTest, TypedLettersNarrowAndRankByMatchPosition) {

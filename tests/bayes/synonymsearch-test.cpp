@@ -77,7 +77,7 @@ TEST(ShippedSynonyms, TypedWordsFindTheArgumentTheyMean) {
         }
         ASSERT_TRUE(list.search().type(letters)) << word.synonymTable << " " << word.letters;
         std::vector<int> found;
-        for (const bayes::ArgumentRow &row : list.rows())
+        for (const kb::Argument &row : list.rows())
             found.push_back(row.nrs);
         EXPECT_NE(std::find(found.begin(), found.end(), word.nrs), found.end())
             << word.synonymTable << " " << word.letters << " does not find " << word.nrs;
@@ -112,10 +112,10 @@ TEST(ShippedSynonyms, AccentsAreOptionalWhenTyping) {
         list.setCategory(bayes::ArgumentList::categoryCount - 1);
         ASSERT_TRUE(list.search().type(QString::fromUtf8(word.letters)))
             << word.synonymTable << " " << word.letters;
-        const std::vector<bayes::ArgumentRow> rows = list.rows();
+        const std::vector<kb::Argument> rows = list.rows();
         ASSERT_FALSE(rows.empty());
         const bool found = std::any_of(rows.begin(), rows.end(),
-                                       [&](const bayes::ArgumentRow &row) { return row.nrs == word.nrs; });
+                                       [&](const kb::Argument &row) { return row.nrs == word.nrs; });
         EXPECT_TRUE(found) << word.synonymTable << " " << word.letters << " does not find " << word.nrs;
         if (word.firstName) {
             EXPECT_EQ(rows.front().name, QString::fromUtf8(word.firstName)) << word.letters;

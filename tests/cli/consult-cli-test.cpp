@@ -38,7 +38,7 @@ QStringList sintomis2(const QString &kb) {
     try {
         kb::Statement q(db, "select numero || ',' || nrs || ',' || nrs_nm from sintomis2 order by rowid");
         while (q.step())
-            out << QString::fromStdString(q.columnText(0));
+            out << q.columnString(0);
     } catch (...) {
         out << QStringLiteral("no table");
     }

@@ -156,7 +156,7 @@ std::string powers(const QString &kbPath, const QJsonObject &answer) {
     engine::BayesEngine engine(dm, settings);
     std::string out;
     for (const auto &[nrz, nrs] : pairs) {
-        const engine::Powers p = engine.fppcpe(nrz, nrs);
+        const engine::Powers p = engine.pairPowers(nrz, nrs);
         out += std::to_string(nrz) + " " + std::to_string(nrs) + " " + exact(p.prev) + " " +
                exact(p.pw_plus) + " " + exact(p.pw_min) + "\n";
     }

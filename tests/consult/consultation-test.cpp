@@ -27,7 +27,7 @@ struct Fixture : test::ConsultFixture {
         return out;
     }
     std::vector<int> sintomis() { return column("select nrs from sintomis order by numero"); }
-    int scalar(const QString &sql) { return dm().get_integer(sql); }
+    int scalar(const QString &sql) { return dm().readInt(sql); }
 
     void choose(int nrz, int patient, int course, int first, int second) {
         record = {nrz, patient, course, first, second, QStringLiteral("choose"), false};
@@ -119,7 +119,7 @@ TEST(Consultation, RemovalUndoesTheLastQuestionWhole) {
     ASSERT_TRUE(c.start());
     EXPECT_EQ(f.column("select nrz from diagnosid"), (std::vector<int>{1}));
     f.record.case_mode.clear(); // the start phase is over: what follows are questions
-    f.dm().runsql(QStringLiteral("update expands set contcons=1"));
+    f.dm().execute(QStringLiteral("update expands set contcons=1"));
     ASSERT_EQ(c.enter(27, false), engine::EntryResult::Entered);
     EXPECT_TRUE(f.run.repeatTests().smear27);
     ASSERT_EQ(c.enter(5, true), engine::EntryResult::Entered); // no diagnosis has every present one
@@ -149,7 +149,7 @@ TEST(Consultation, AFailedStartChangesNothing) {
     f.choose(1, 136, 112, 1, 3);
     Consultation c(f.run, f.record);
     ASSERT_TRUE(c.start());
-    f.dm().runsql(QStringLiteral("alter table imputdatabv rename to imputdata_gone"));
+    f.dm().execute(QStringLiteral("alter table imputdatabv rename to imputdata_gone"));
     f.choose(2, 110, 0, 1, 5);
     Consultation next(f.run, f.record);
     EXPECT_FALSE(next.start());
@@ -181,34 +181,34 @@ TEST(Budget, ChargesAQuestionAgainstTheLevelsBudget) {
     ASSERT_TRUE(c.start());
     consult::Budget &budget = c.budget();
     const auto buget = [&] {
-        return f.dm().get_float(QStringLiteral("select buget from imputdatabv where categ='Junior'"));
+        return f.dm().readDouble(QStringLiteral("select buget from imputdatabv where categ='Junior'"));
     };
 
-    EXPECT_FALSE(budget.no_cost(136)); // costs nothing: no question asked
+    EXPECT_FALSE(budget.chargeQuestion(136)); // costs nothing: no question asked
     EXPECT_TRUE(f.takeMessages().isEmpty());
 
     f.messages.scriptAnswers({false, true});
-    EXPECT_TRUE(budget.no_cost(1)); // declined: cancelled, nothing charged
+    EXPECT_TRUE(budget.chargeQuestion(1)); // declined: cancelled, nothing charged
     EXPECT_EQ(f.messages.entries().back().number, 378);
     EXPECT_EQ(f.takeMessages(), QStringList{QStringLiteral("This question costs 0.25 EURO. Ask it?")});
     EXPECT_EQ(buget(), 100);
-    EXPECT_FALSE(budget.no_cost(1));
+    EXPECT_FALSE(budget.chargeQuestion(1));
     EXPECT_EQ(budget.panel(), QStringLiteral("24.75"));
     EXPECT_EQ(buget(), 99);
 
     // bef changed between two questions: the price still uses the one read before.
-    f.dm().runsql(QStringLiteral("update imputdatabv set bef=20"));
+    f.dm().execute(QStringLiteral("update imputdatabv set bef=20"));
     f.takeMessages();
-    EXPECT_FALSE(budget.no_cost(4));
+    EXPECT_FALSE(budget.chargeQuestion(4));
     EXPECT_EQ(f.takeMessages(), QStringList{QStringLiteral("This question costs 0.75 EURO. Ask it?")});
     EXPECT_EQ(budget.panel(), QStringLiteral("48.75")); // 99 × 0.025 × 20 − 0.75
     EXPECT_EQ(buget(), 96);
 
     // Too small a budget, then none: said, and the question goes ahead free.
-    f.dm().runsql(QStringLiteral("update imputdatabv set buget=1"));
-    EXPECT_FALSE(budget.no_cost(30));
-    f.dm().runsql(QStringLiteral("update imputdatabv set buget=0"));
-    EXPECT_FALSE(budget.no_cost(30));
+    f.dm().execute(QStringLiteral("update imputdatabv set buget=1"));
+    EXPECT_FALSE(budget.chargeQuestion(30));
+    f.dm().execute(QStringLiteral("update imputdatabv set buget=0"));
+    EXPECT_FALSE(budget.chargeQuestion(30));
     EXPECT_EQ(f.takeMessages(),
               (QStringList{QStringLiteral("Budget too small."), QStringLiteral("Budget used up.")}));
     EXPECT_EQ(buget(), 0);

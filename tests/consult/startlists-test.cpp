@@ -12,7 +12,7 @@ using consult::StartLists;
 
 namespace {
 
-std::vector<int> numbers(const std::vector<consult::StartArgument> &rows) {
+std::vector<int> numbers(const std::vector<kb::Argument> &rows) {
     std::vector<int> out;
     for (const auto &r : rows)
         out.push_back(r.nrs);
@@ -68,14 +68,14 @@ TEST(StartLists, FirstAndSecondListsKeepTheCaseConsistent) {
 
 TEST(RandomCase, NothingToDrawSaysSoAndLeavesTheRecord) {
     test::ConsultFixture f;
-    EXPECT_EQ(consult::draw_random_disease(f.dm(), QStringLiteral("SELECT nrz, zieke FROM diag WHERE 0"),
+    EXPECT_EQ(consult::drawRandomDiagnosis(f.dm(), QStringLiteral("SELECT nrz, zieke FROM diag WHERE 0"),
                                            f.run.random()),
               0);
     EXPECT_EQ(f.takeMessages().size(), 1);
     for (int nrz : {5, 6, 4}) { // no patient kind; no first argument; no second argument
         consult::CaseRecord record;
         record.case_mode = QStringLiteral("random");
-        EXPECT_FALSE(consult::draw_random_case(f.dm(), nrz, f.run.random(), record)) << nrz;
+        EXPECT_FALSE(consult::drawRandomCase(f.dm(), nrz, f.run.random(), record)) << nrz;
         EXPECT_EQ(record.case_nrz, 0);
         const QStringList shown = f.takeMessages();
         ASSERT_EQ(shown.size(), 1) << nrz;
@@ -87,12 +87,12 @@ TEST(RandomCase, NothingToDrawSaysSoAndLeavesTheRecord) {
 // argument and no second, so every draw that picks him is drawn again.
 TEST(RandomCase, APatientKindWithNoPairIsDrawnAgainAmongTheOthers) {
     test::ConsultFixture f;
-    f.dm().runsql(
+    f.dm().execute(
         QStringLiteral("INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS) VALUES (4, 81, 0.9), (4, 6, 0.5)"));
     for (int seed = 0; seed < 40; ++seed) {
         f.run.seedRandom(seed);
         consult::CaseRecord record;
-        ASSERT_TRUE(consult::draw_random_case(f.dm(), 4, f.run.random(), record)) << seed;
+        ASSERT_TRUE(consult::drawRandomCase(f.dm(), 4, f.run.random(), record)) << seed;
         EXPECT_EQ(record.case_patient, 81);
         EXPECT_EQ(std::set<int>({record.case_arg1, record.case_arg2}), std::set<int>({5, 6}));
         EXPECT_EQ(f.takeMessages().size(), 2); // the case, and no word of what was put aside
@@ -102,11 +102,11 @@ TEST(RandomCase, APatientKindWithNoPairIsDrawnAgainAmongTheOthers) {
 TEST(RandomCase, DrawsWhatTheStartWindowOffersAndPresentsIt) {
     test::ConsultFixture f;
     f.run.seedRandom(7);
-    EXPECT_EQ(consult::draw_random_disease(f.dm(), QStringLiteral("SELECT nrz, zieke FROM diag WHERE nrz=3"),
+    EXPECT_EQ(consult::drawRandomDiagnosis(f.dm(), QStringLiteral("SELECT nrz, zieke FROM diag WHERE nrz=3"),
                                            f.run.random()),
               3);
     consult::CaseRecord record;
-    ASSERT_TRUE(consult::draw_random_case(f.dm(), 2, f.run.random(), record));
+    ASSERT_TRUE(consult::drawRandomCase(f.dm(), 2, f.run.random(), record));
     // Typhoid: baby only, acute only.
     EXPECT_EQ(record.case_patient, 110);
     EXPECT_EQ(record.case_course, 0);
@@ -149,7 +149,7 @@ TEST(RandomCase, EveryCandidateEquallyLikely) {
     const int cases = 600;
     for (int i = 0; i < cases; ++i) {
         consult::CaseRecord record;
-        ASSERT_TRUE(consult::draw_random_case(f.dm(), 1, f.run.random(), record));
+        ASSERT_TRUE(consult::drawRandomCase(f.dm(), 1, f.run.random(), record));
         ++courses[record.case_course];
         ++patients[record.case_patient];
     }

@@ -17,13 +17,13 @@ namespace {
 
 // Stands for the chooser, the explanation and the picture windows.
 struct Dialogs : consult::TutorDialogs {
-    std::deque<std::optional<consult::Hypothesis>> picks; // nullopt: closed without a choice
+    std::deque<std::optional<kb::Diagnosis>> picks; // nullopt: closed without a choice
     std::vector<int> chooserOpened;                       // how many times, as 1s
     std::vector<int> explained;
     std::vector<consult::PictureAsk> pictures;
     bool pictureShown = true;
 
-    std::optional<consult::Hypothesis> chooseDiagnosis() override {
+    std::optional<kb::Diagnosis> chooseDiagnosis() override {
         chooserOpened.push_back(1);
         if (picks.empty())
             return std::nullopt;
@@ -31,7 +31,7 @@ struct Dialogs : consult::TutorDialogs {
         picks.pop_front();
         return pick;
     }
-    void explain(const consult::Hypothesis &d) override { explained.push_back(d.nrz); }
+    void explain(const kb::Diagnosis &d) override { explained.push_back(d.nrz); }
     bool askPicture(const consult::PictureAsk &ask) override {
         pictures.push_back(ask);
         return pictureShown;
@@ -53,7 +53,7 @@ struct Fixture : test::ConsultFixture {
         messages.clear();
     }
     int counter(const char *column) {
-        return dm().get_integer(
+        return dm().readInt(
             QStringLiteral("select %1 from imputdatabv where categ='Junior'").arg(column));
     }
     // NRS and PRESENTE of what the questions entered after the start.
@@ -71,7 +71,7 @@ struct Fixture : test::ConsultFixture {
         return out;
     }
     double budget() {
-        return dm().get_float(QStringLiteral("select buget from imputdatabv where categ='Junior'"));
+        return dm().readDouble(QStringLiteral("select buget from imputdatabv where categ='Junior'"));
     }
 };
 
@@ -81,7 +81,7 @@ TEST(Tutor, ASingleQuestionIsJudgedChargedAndEnteredAsTheHiddenDiseaseHasIt) {
     // The charge, the answer, then the engine's note that fever may cause splenomegaly.
     EXPECT_EQ(f.numbers(), (std::vector<int>{378, 180, 0}));
     EXPECT_EQ(f.budget(), 97);
-    f.dm().runsql(QStringLiteral("update PROBABILITA set PRO6=-1 where nrz=4"));
+    f.dm().execute(QStringLiteral("update PROBABILITA set PRO6=-1 where nrz=4"));
     EXPECT_EQ(f.tutor.ask(5), Question::Answered); // diarrhoea: amoebiasis is alive and has it
     EXPECT_EQ(f.numbers(), (std::vector<int>{378, 439}));
     EXPECT_EQ(f.entered(), (std::vector<std::pair<int, int>>{{4, -1}, {5, 0}}));
@@ -93,9 +93,9 @@ TEST(Tutor, ASingleQuestionIsJudgedChargedAndEnteredAsTheHiddenDiseaseHasIt) {
 TEST(Tutor, AQuestionNoAliveDiagnosisExplainsIsCountedAndOffersTheChooser) {
     Fixture f;
     // Only typhoid fever and amoebiasis have diarrhoea once Crohn's disease is ruled out.
-    f.dm().runsql(QStringLiteral("update PROBABILITA set PRO5=-5 where nrz<>1"));
-    f.dm().runsql(QStringLiteral("delete from diagnosid where nrz<>1"));
-    f.dialogs.picks = {consult::Hypothesis{3, QStringLiteral("Crohn's disease")}, std::nullopt};
+    f.dm().execute(QStringLiteral("update PROBABILITA set PRO5=-5 where nrz<>1"));
+    f.dm().execute(QStringLiteral("delete from diagnosid where nrz<>1"));
+    f.dialogs.picks = {kb::Diagnosis{3, QStringLiteral("Crohn's disease")}, std::nullopt};
     EXPECT_EQ(f.tutor.ask(5), Question::NotIntelligent);
     EXPECT_EQ(f.dialogs.explained, (std::vector<int>{3}));
     EXPECT_EQ(f.counter("sg"), 1);
@@ -156,7 +156,7 @@ TEST(Tutor, UndrawnPictureChildrenOfTheHiddenDiseaseArePresentWithoutASecondPict
     for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
         Fixture f;
         f.run.seedRandom(seed);
-        f.dm().runsql(QStringLiteral("update sym set bitmap=4 where nrs=117"));
+        f.dm().execute(QStringLiteral("update sym set bitmap=4 where nrs=117"));
         EXPECT_EQ(f.tutor.ask(20), Question::Answered);
         std::vector<std::pair<int, int>> e = f.entered();
         std::sort(e.begin(), e.end());
@@ -170,8 +170,8 @@ TEST(Tutor, UndrawnPictureChildrenOfTheHiddenDiseaseArePresentWithoutASecondPict
 TEST(Tutor, AMissingPictureStillSaysTheAnswer) {
     Fixture f;
     f.dialogs.pictureShown = false;
-    f.dm().runsql(QStringLiteral("update expands set contcons=0 where nrsarg=117"));
-    f.dm().runsql(QStringLiteral("delete from expands where nrsarg=117"));
+    f.dm().execute(QStringLiteral("update expands set contcons=0 where nrsarg=117"));
+    f.dm().execute(QStringLiteral("delete from expands where nrsarg=117"));
     EXPECT_EQ(f.tutor.ask(20), Question::Answered);
     EXPECT_EQ(f.numbers(), (std::vector<int>{378, 180}));
 }
@@ -181,7 +181,7 @@ TEST(Tutor, AGroupWhoseChargeIsCancelledMayBeAskedAgain) {
     f.messages.scriptAnswer(false);
     EXPECT_EQ(f.tutor.ask(20), Question::Cancelled);
     EXPECT_TRUE(f.entered().empty());
-    EXPECT_EQ(f.dm().get_integer(QStringLiteral("select count(*) from expands where contcons=1")), 0);
+    EXPECT_EQ(f.dm().readInt(QStringLiteral("select count(*) from expands where contcons=1")), 0);
     EXPECT_EQ(f.tutor.ask(20), Question::Answered);
     EXPECT_EQ(f.entered().size(), 2u);
 }
@@ -198,7 +198,7 @@ TEST(Tutor, AGroupWithEveryChildEnteredIsNotIntelligent) {
 
 TEST(Tutor, OnlyThePictureQuestionSinceTheLastGroupShowsAPicture) {
     Fixture f;
-    f.dm().runsql(QStringLiteral("update sym set bitmap=1 where nrs=30"));
+    f.dm().execute(QStringLiteral("update sym set bitmap=1 where nrs=30"));
     EXPECT_FALSE(f.tutor.pictureAsked());
     EXPECT_EQ(f.tutor.ask(27), Question::Answered);
     EXPECT_EQ(f.numbers(), (std::vector<int>{378, 180})); // a single question says it after the picture
@@ -221,18 +221,18 @@ TEST(Tutor, TheNextConsultationStartsWithoutAPictureAsked) {
 TEST(Tutor, AProposalIsJudgedForPlausibilityCutoffAndTheArgumentsLeft) {
     Fixture f;
     const auto logOdds = [&](int nrz) {
-        return f.dm().get_float(
+        return f.dm().readDouble(
             QStringLiteral("select PRO%1 from PROBABILITA where nrz=%2")
-                .arg(f.dm().get_integer(QStringLiteral("select count(*) from sintomis")) + 1)
+                .arg(f.dm().readInt(QStringLiteral("select count(*) from sintomis")) + 1)
                 .arg(nrz));
     };
     ASSERT_LT(logOdds(6), -2);
     f.messages.scriptAnswer(true);
     EXPECT_EQ(f.tutor.propose(6), Verdict::Implausible);
     EXPECT_EQ(f.dialogs.explained, (std::vector<int>{6}));
-    f.dm().runsql(QStringLiteral("update diag set cutoff=1 where nrz=1"));
+    f.dm().execute(QStringLiteral("update diag set cutoff=1 where nrz=1"));
     EXPECT_EQ(f.tutor.propose(1), Verdict::BelowCutoff);
-    f.dm().runsql(QStringLiteral("update diag set cutoff=0.9 where nrz=1"));
+    f.dm().execute(QStringLiteral("update diag set cutoff=0.9 where nrz=1"));
     ASSERT_GT(logOdds(1), std::log10(9.0));
     // The parasites in the smear and the antigen test could still rule malaria out.
     EXPECT_EQ(f.tutor.propose(1), Verdict::Threatened);
@@ -240,8 +240,8 @@ TEST(Tutor, AProposalIsJudgedForPlausibilityCutoffAndTheArgumentsLeft) {
     ASSERT_EQ(f.tutor.ask(20), Question::Answered);
     EXPECT_EQ(f.tutor.propose(1), Verdict::Right);
     // Another diagnosis reached (cutoff 0 always is) with nothing strong left: wrong.
-    f.dm().runsql(QStringLiteral("update diag set cutoff=0 where nrz=2"));
-    f.dm().runsql(QStringLiteral("insert into diagnosid values (2)"));
+    f.dm().execute(QStringLiteral("update diag set cutoff=0 where nrz=2"));
+    f.dm().execute(QStringLiteral("insert into diagnosid values (2)"));
     EXPECT_EQ(f.tutor.propose(2), Verdict::Wrong);
     EXPECT_EQ(f.numbers(), (std::vector<int>{537, 214, 529, 378, 180, 532, 213}));
     // A proposal changes no counter and nothing of the case.

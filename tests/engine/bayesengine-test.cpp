@@ -52,7 +52,7 @@ protected:
         engine.startCase();
     }
     double logodds(int nrz) {
-        return dm.get_float(QStringLiteral("select PRO%1 from probabilita where nrz=%2")
+        return dm.readDouble(QStringLiteral("select PRO%1 from probabilita where nrz=%2")
                                 .arg(engine.stepCount() + 1)
                                 .arg(nrz));
     }
@@ -75,29 +75,29 @@ TEST_F(EngineTest, PriorsAreNormalisedLogOdds) {
     EXPECT_NEAR(logodds(1), -0.4771, 1e-4);
     EXPECT_NEAR(logodds(2), -0.4771, 1e-4);
     EXPECT_NEAR(logodds(3), 0.0, 1e-4);
-    EXPECT_EQ(dm.get_integer("select count(*) from probabilita"), 3); // 58 and 60 weigh 0 here
-    engine.setup_probabilita();
-    EXPECT_EQ(dm.get_integer("select count(*) from probabilita"), 3);
+    EXPECT_EQ(dm.readInt("select count(*) from probabilita"), 3); // 58 and 60 weigh 0 here
+    engine.loadPriors();
+    EXPECT_EQ(dm.readInt("select count(*) from probabilita"), 3);
     EXPECT_TRUE(messages.entries().empty());
 }
 
 TEST_F(EngineTest, PresentArgumentWorkedExample) {
-    ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Entered);
-    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"), 0.9031, 1e-4);
+    ASSERT_EQ(engine.enterArgument(10, true), EntryResult::Entered);
+    EXPECT_NEAR(dm.readDouble("select LP2 from probabilita where nrz=1"), 0.9031, 1e-4);
     EXPECT_NEAR(logodds(1), 0.4260, 1e-4);
     EXPECT_NEAR(probability(1), 0.7273, 1e-4);
     EXPECT_NEAR(logodds(2), -1.0000, 1e-4);
     EXPECT_NEAR(logodds(3), -0.6532, 1e-4);
     EXPECT_NEAR(probability(1) + probability(2) + probability(3), 1.0, 1e-4);
     // FALSI = 0.8 / 10^LP2; the unconcerned diagnosis 2 (prior 0.25) was rescaled by FAKTOR.
-    EXPECT_NEAR(0.8 / std::pow(10.0, dm.get_float("select LP2 from probabilita where nrz=1")), 0.1, 1e-9);
+    EXPECT_NEAR(0.8 / std::pow(10.0, dm.readDouble("select LP2 from probabilita where nrz=1")), 0.1, 1e-9);
     EXPECT_NEAR(probability(2) / 0.25, 0.3636, 1e-4);
     EXPECT_TRUE(messages.entries().empty()) << okTexts().join('\n').toStdString();
 }
 
 TEST_F(EngineTest, AbsentArgumentWorkedExample) {
-    ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, false), EntryResult::Entered);
-    EXPECT_NEAR(dm.get_float("select LP2 from probabilita where nrz=1"), 0.6532, 1e-4);
+    ASSERT_EQ(engine.enterArgument(10, false), EntryResult::Entered);
+    EXPECT_NEAR(dm.readDouble("select LP2 from probabilita where nrz=1"), 0.6532, 1e-4);
     EXPECT_NEAR(logodds(1), -1.1303, 1e-4);
     EXPECT_NEAR(probability(1), 0.0690, 1e-4);
     EXPECT_NEAR(logodds(2), -0.3468, 1e-4);
@@ -106,15 +106,15 @@ TEST_F(EngineTest, AbsentArgumentWorkedExample) {
 }
 
 TEST_F(EngineTest, ArgumentConcerningNoDiagnosisChangesNothing) {
-    dm.runsql("delete from assocdata where nrs = 12");
-    engine.add_argument_in_SINTOMIS_and_prob(12, true);
+    dm.execute("delete from assocdata where nrs = 12");
+    engine.enterArgument(12, true);
     EXPECT_NEAR(logodds(1), std::log10(1.0 / 3.0), 1e-12);
     EXPECT_NEAR(logodds(3), 0.0, 1e-9);
 }
 
 TEST_F(EngineTest, RefusalsLeaveTheCaseUnchanged) {
-    engine.add_argument_in_SINTOMIS_and_prob(10, true); // excludes 11
-    engine.add_argument_in_SINTOMIS_and_prob(12, false);
+    engine.enterArgument(10, true); // excludes 11
+    engine.enterArgument(12, false);
     const struct {
         int nrs;
         bool plus;
@@ -129,45 +129,45 @@ TEST_F(EngineTest, RefusalsLeaveTheCaseUnchanged) {
     };
     for (const auto &c : cases) {
         messages.clear();
-        EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(c.nrs, c.plus), c.expected) << c.nrs;
+        EXPECT_EQ(engine.enterArgument(c.nrs, c.plus), c.expected) << c.nrs;
         EXPECT_EQ(okTexts(), QStringList{QString::fromUtf8(c.message)}) << c.nrs;
         EXPECT_EQ(engine.stepCount(), 2);
     }
 }
 
 TEST_F(EngineTest, ExclusionWorksBothWaysImplicationOneWayAbsentNeverBlocks) {
-    engine.add_argument_in_SINTOMIS_and_prob(11, true); // EXCLUDES (10, 11) read backwards
-    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Excluded);
+    engine.enterArgument(11, true); // EXCLUDES (10, 11) read backwards
+    EXPECT_EQ(engine.enterArgument(10, true), EntryResult::Excluded);
     engine.removeLastArgument();
-    engine.add_argument_in_SINTOMIS_and_prob(10, true); // IMPLIES (13, 10) does not refuse 13
-    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(13, true), EntryResult::Entered);
+    engine.enterArgument(10, true); // IMPLIES (13, 10) does not refuse 13
+    EXPECT_EQ(engine.enterArgument(13, true), EntryResult::Entered);
     engine.startCase();
-    engine.add_argument_in_SINTOMIS_and_prob(13, true);
+    engine.enterArgument(13, true);
     messages.clear();
-    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, false), EntryResult::Implied);
+    EXPECT_EQ(engine.enterArgument(10, false), EntryResult::Implied);
     EXPECT_EQ(okTexts(), QStringList{"The argument Parasites seen already implies Fever"});
     engine.startCase();
-    engine.add_argument_in_SINTOMIS_and_prob(10, false);
-    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(11, true), EntryResult::Entered);
+    engine.enterArgument(10, false);
+    EXPECT_EQ(engine.enterArgument(11, true), EntryResult::Entered);
 }
 
 TEST_F(EngineTest, FiftyNinthArgumentIsTheLast) {
-    dm.runsql("WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < 160) "
+    dm.execute("WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < 160) "
               "INSERT INTO SYM (NRS, SYMPE, TTYPE, COMUNE) SELECT x, 'Finding ' || x, 3, 0.1 FROM n");
     for (int nrs = 100; nrs < 159; ++nrs)
-        ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, nrs % 2 == 0), EntryResult::Entered) << nrs;
+        ASSERT_EQ(engine.enterArgument(nrs, nrs % 2 == 0), EntryResult::Entered) << nrs;
     EXPECT_EQ(engine.stepCount(), 59);
-    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(159, true), EntryResult::TooMany);
+    EXPECT_EQ(engine.enterArgument(159, true), EntryResult::TooMany);
     EXPECT_EQ(okTexts(), QStringList{"Too much arguments"});
     EXPECT_TRUE(messages.databaseErrors().isEmpty());
 }
 
 TEST_F(EngineTest, RemovalReturnsToThePriors) {
-    engine.add_argument_in_SINTOMIS_and_prob(10, true);
+    engine.enterArgument(10, true);
     ASSERT_TRUE(engine.removeLastArgument());
     EXPECT_EQ(engine.stepCount(), 0);
     EXPECT_NEAR(logodds(1), -0.4771, 1e-4);
-    EXPECT_EQ(dm.get_float("select PRO2 + LP2 from probabilita where nrz = 1"), 0.0);
+    EXPECT_EQ(dm.readDouble("select PRO2 + LP2 from probabilita where nrz = 1"), 0.0);
     const auto list = engine.likelyDiagnoses(1);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list.front().nrz, 3);
@@ -176,7 +176,7 @@ TEST_F(EngineTest, RemovalReturnsToThePriors) {
 }
 
 TEST_F(EngineTest, AlarmArgumentConfinesTheDifferential) {
-    engine.add_argument_in_SINTOMIS_and_prob(13, true);
+    engine.enterArgument(13, true);
     EXPECT_LT(logodds(2), -12.0);
     EXPECT_LT(logodds(3), -12.0);
     const auto list = engine.likelyDiagnoses(2);
@@ -186,23 +186,23 @@ TEST_F(EngineTest, AlarmArgumentConfinesTheDifferential) {
 
 TEST_F(EngineTest, DiagnosidFollowsThePresentArguments) {
     // A set left by an earlier case must not narrow this one.
-    dm.runsql("create table DIAGNOSID (nrz INTEGER)");
-    dm.runsql("insert into DIAGNOSID values (3)");
-    engine.add_argument_in_SINTOMIS_and_prob(17, false);
+    dm.execute("create table DIAGNOSID (nrz INTEGER)");
+    dm.execute("insert into DIAGNOSID values (3)");
+    engine.enterArgument(17, false);
     EXPECT_EQ(engine.diagnosid(), std::nullopt);
-    engine.add_argument_in_SINTOMIS_and_prob(15, true); // first present, though not first: replaces
+    engine.enterArgument(15, true); // first present, though not first: replaces
     EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1, 2}));
-    engine.add_argument_in_SINTOMIS_and_prob(12, false); // absent: no change
+    engine.enterArgument(12, false); // absent: no change
     EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1, 2}));
-    engine.add_argument_in_SINTOMIS_and_prob(16, true); // later present: intersects
+    engine.enterArgument(16, true); // later present: intersects
     EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1}));
     // With every present argument removed the next present one starts the set afresh.
     for (int i = 0; i < 3; ++i)
         engine.removeLastArgument(); // 17 stays, absent
-    engine.add_argument_in_SINTOMIS_and_prob(10, true);
+    engine.enterArgument(10, true);
     EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1}));
     engine.removeLastArgument();
-    engine.add_argument_in_SINTOMIS_and_prob(12, true);
+    engine.enterArgument(12, true);
     EXPECT_EQ(engine.diagnosid(), (std::vector<int>{2}));
 }
 
@@ -211,15 +211,15 @@ TEST_F(EngineTest, DiagnosidFollowsThePresentArguments) {
 TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval) {
     settings.p_str = "P_ASIA";
     engine.startCase();
-    engine.add_argument_in_SINTOMIS_and_prob(27, false);
+    engine.enterArgument(27, false);
     const auto lp2 = [&](int nrz) {
-        return dm.get_float(QStringLiteral("select LP2 from probabilita where nrz=%1").arg(nrz));
+        return dm.readDouble(QStringLiteral("select LP2 from probabilita where nrz=%1").arg(nrz));
     };
     // LP2 = log10((1 - falsi) / (1 - sensitivity)) with the sensitivities 0.9, 0.85 and 0.9.
     const double first58 = lp2(58), first60 = lp2(60), first1 = lp2(1);
     EXPECT_TRUE(engine.repeatTests().smear27);
     engine.removeLastArgument();
-    engine.add_argument_in_SINTOMIS_and_prob(27, false);
+    engine.enterArgument(27, false);
     EXPECT_NEAR(lp2(58), first58 + std::log10(0.1 / 0.05), 1e-9);
     EXPECT_NEAR(lp2(60), first60 + std::log10(0.15 / 0.05), 1e-9);
     // Other diagnoses keep their own sensitivity.
@@ -229,13 +229,13 @@ TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval) {
 TEST_F(EngineTest, MayCauseKeepsOnlyTheStrongerRatio) {
     // Vomiting (15) may cause Dehydration (16), which concerns diagnoses 1 and 3. The first
     // argument wrote LP2; rigged, it speaks weakly for diagnosis 1 and strongly for 3.
-    engine.add_argument_in_SINTOMIS_and_prob(15, true);
-    engine.add_argument_in_SINTOMIS_and_prob(12, false);
-    dm.runsql("update probabilita set LP2 = case nrz when 1 then 0.001 when 3 then 10 else LP2 end");
+    engine.enterArgument(15, true);
+    engine.enterArgument(12, false);
+    dm.execute("update probabilita set LP2 = case nrz when 1 then 0.001 when 3 then 10 else LP2 end");
     messages.clear();
-    engine.add_argument_in_SINTOMIS_and_prob(16, true);
+    engine.enterArgument(16, true);
     const auto value = [&](const char *column, int nrz) {
-        return dm.get_float(QStringLiteral("select %1 from probabilita where nrz=%2").arg(column).arg(nrz));
+        return dm.readDouble(QStringLiteral("select %1 from probabilita where nrz=%2").arg(column).arg(nrz));
     };
     // Diagnosis 1: both ratios positive and the new one stronger: only its excess counts.
     ASSERT_GT(value("LP4", 1), 0.001);
@@ -247,48 +247,48 @@ TEST_F(EngineTest, MayCauseKeepsOnlyTheStrongerRatio) {
 }
 
 TEST_F(EngineTest, MayCauseRunsFromTheThirdArgumentOn) {
-    engine.add_argument_in_SINTOMIS_and_prob(15, true);
-    engine.add_argument_in_SINTOMIS_and_prob(16, true); // second: no correction
+    engine.enterArgument(15, true);
+    engine.enterArgument(16, true); // second: no correction
     EXPECT_TRUE(messages.entries().empty());
     engine.startCase();
-    engine.add_argument_in_SINTOMIS_and_prob(15, true);
-    engine.add_argument_in_SINTOMIS_and_prob(12, false);
-    engine.add_argument_in_SINTOMIS_and_prob(16, true); // third: corrected and announced
+    engine.enterArgument(15, true);
+    engine.enterArgument(12, false);
+    engine.enterArgument(16, true); // third: corrected and announced
     EXPECT_EQ(okTexts(), QStringList{"Vomiting may cause Dehydration : corrected."});
     // Diagnosis 1: both ratios positive, so only the excess of the new one counts.
-    const double lp2 = dm.get_float("select LP2 from probabilita where nrz=1");
-    const double lp4 = dm.get_float("select LP4 from probabilita where nrz=1");
-    const double pro3 = dm.get_float("select PRO3 from probabilita where nrz=1");
-    const double pro4 = dm.get_float("select PRO4 from probabilita where nrz=1");
+    const double lp2 = dm.readDouble("select LP2 from probabilita where nrz=1");
+    const double lp4 = dm.readDouble("select LP4 from probabilita where nrz=1");
+    const double pro3 = dm.readDouble("select PRO3 from probabilita where nrz=1");
+    const double pro4 = dm.readDouble("select PRO4 from probabilita where nrz=1");
     EXPECT_NEAR(pro4, lp4 > lp2 ? pro3 + lp4 - lp2 : pro3, 1e-9);
 }
 
 TEST_F(EngineTest, GuardsGiveSoundNumbers) {
     // A diagnosis already certain in double precision, and a sensitivity of exactly 1.
-    dm.runsql("update probabilita set PRO1 = 20 where nrz = 1");
-    dm.runsql("update assocdata set cont_sens = 1 where nrz = 1 and nrs = 10");
-    engine.add_argument_in_SINTOMIS_and_prob(10, false);
+    dm.execute("update probabilita set PRO1 = 20 where nrz = 1");
+    dm.execute("update assocdata set cont_sens = 1 where nrz = 1 and nrs = 10");
+    engine.enterArgument(10, false);
     EXPECT_TRUE(messages.databaseErrors().isEmpty()) << messages.databaseErrors().join('\n').toStdString();
     for (int nrz : {1, 2, 3})
         EXPECT_FALSE(std::isnan(logodds(nrz)));
     // Its absence pushes the certain diagnosis down hard.
     EXPECT_LT(logodds(1), 20.0 - 3.0);
-    engine.add_argument_in_SINTOMIS_and_prob(12, true);
+    engine.enterArgument(12, true);
     EXPECT_TRUE(messages.databaseErrors().isEmpty());
-    EXPECT_EQ(dm.get_integer("select count(*) from probabilita where PRO3 is null"), 0);
+    EXPECT_EQ(dm.readInt("select count(*) from probabilita where PRO3 is null"), 0);
 }
 
 TEST_F(EngineTest, FppcpeWorkedExample) {
     // Two linked diagnoses at 0.25, sensitivities 0.8 and 0.4, base rate 0.1.
-    dm.runsql("update probabilita set PRO1 = LGODD(0.25)");
-    dm.runsql("update assocdata set cont_sens = 0.4 where nrz = 2 and nrs = 12");
-    dm.runsql("update sym set comune = 0.1 where nrs = 12");
-    dm.runsql("insert into assocdata (nrz, nrs, cont_sens) values (1, 12, 0.8)");
-    const engine::Powers first = engine.fppcpe(1, 12);
+    dm.execute("update probabilita set PRO1 = LGODD(0.25)");
+    dm.execute("update assocdata set cont_sens = 0.4 where nrz = 2 and nrs = 12");
+    dm.execute("update sym set comune = 0.1 where nrs = 12");
+    dm.execute("insert into assocdata (nrz, nrs, cont_sens) values (1, 12, 0.8)");
+    const engine::Powers first = engine.pairPowers(1, 12);
     EXPECT_NEAR(first.prev, 0.25, 1e-6);
     EXPECT_NEAR(first.pw_plus, 4.0, 1e-5);
     EXPECT_NEAR(first.pw_min, 4.0, 1e-5);
-    const engine::Powers second = engine.fppcpe(2, 12);
+    const engine::Powers second = engine.pairPowers(2, 12);
     EXPECT_NEAR(second.pw_plus, 1.2, 1e-5);
     EXPECT_NEAR(second.pw_min, 1.1111, 1e-4);
 }
@@ -320,8 +320,8 @@ TEST(PowerClass, StoredPowersRoundWhileTheCodeTruncates) {
 }
 
 TEST_F(EngineTest, PowerTableFilters) {
-    engine.add_argument_in_SINTOMIS_and_prob(17, true); // linked to 2 and 3
-    ASSERT_TRUE(engine.powertable_show());
+    engine.enterArgument(17, true); // linked to 2 and 3
+    ASSERT_TRUE(engine.buildPowerTable());
     QList<int> listed;
     for (const auto &row : engine.powerTableRows()) {
         listed << row.nrs;
@@ -337,42 +337,42 @@ TEST_F(EngineTest, PowerTableFilters) {
 
     // The power limit drops rows whose powers are both below it.
     settings.power_lim = 3;
-    engine.add_argument_in_SINTOMIS_and_prob(12, false);
-    ASSERT_TRUE(engine.powertable_show());
+    engine.enterArgument(12, false);
+    ASSERT_TRUE(engine.buildPowerTable());
     for (const auto &row : engine.powerTableRows())
         EXPECT_TRUE(row.pc >= 3 || row.pe >= 3) << row.nrs;
     settings.power_lim = 1000000;
-    ASSERT_FALSE(engine.powertable_show());
+    ASSERT_FALSE(engine.buildPowerTable());
     EXPECT_EQ(okTexts().last(), "No more remaining powers");
 }
 
 TEST_F(EngineTest, PowerTableCandidatesStopAtLogOddsMinusTwo) {
     // Probability 0.0099 (log-odds -2) still counts: as a fraction with three decimals it is 0.010.
-    engine.add_argument_in_SINTOMIS_and_prob(12, false);
-    dm.runsql("update probabilita set PRO2 = -2 where nrz = 3");
-    dm.runsql("update probabilita set PRO2 = -2.01 where nrz = 2");
-    ASSERT_TRUE(engine.powertable_show());
-    EXPECT_GT(dm.get_integer("select count(*) from powertable where nrz = 3"), 0);
-    EXPECT_EQ(dm.get_integer("select count(*) from powertable where nrz = 2"), 0);
+    engine.enterArgument(12, false);
+    dm.execute("update probabilita set PRO2 = -2 where nrz = 3");
+    dm.execute("update probabilita set PRO2 = -2.01 where nrz = 2");
+    ASSERT_TRUE(engine.buildPowerTable());
+    EXPECT_GT(dm.readInt("select count(*) from powertable where nrz = 3"), 0);
+    EXPECT_EQ(dm.readInt("select count(*) from powertable where nrz = 2"), 0);
 }
 
 TEST_F(EngineTest, PowerTableTakesTheSevenMostProbableDiagnoses) {
-    dm.runsql("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
+    dm.execute("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
               "INSERT INTO DIAG (NRZ, ZIEKE, P_AFRICA, CUTOFF) SELECT x, 'Extra ' || x, 1, 0.9 FROM n");
-    dm.runsql("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
+    dm.execute("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
               "INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS) SELECT x, 11, 0.5 + (x - 200) / 100.0 FROM n");
     engine.startCase();
-    engine.add_argument_in_SINTOMIS_and_prob(12, false);
-    ASSERT_TRUE(engine.powertable_show());
+    engine.enterArgument(12, false);
+    ASSERT_TRUE(engine.buildPowerTable());
     const int evaluated =
-        dm.get_integer("select count(distinct nrz) from powertable where pc <> 0 or pe <> 0");
+        dm.readInt("select count(distinct nrz) from powertable where pc <> 0 or pe <> 0");
     EXPECT_EQ(evaluated, 7);
 }
 
 TEST_F(EngineTest, DiagnosisListShowsPriorsUntilTheFirstStepThenTheLikelyOnes) {
     bayes::DiagnosisList list(engine);
     EXPECT_EQ(list.rows().size(), 3u); // by prior, every diagnosis
-    engine.add_argument_in_SINTOMIS_and_prob(13, true);
+    engine.enterArgument(13, true);
     ASSERT_EQ(list.rows().size(), 1u);
     engine.removeLastArgument(); // back at the priors, but filtered above -2
     EXPECT_EQ(list.rows().size(), 3u);
@@ -385,12 +385,12 @@ TEST_F(EngineTest, DiagnosisListShowsPriorsUntilTheFirstStepThenTheLikelyOnes) {
 // lowers another diagnosis, present or absent. FAKTOR then exceeds 1 and the rescaled
 // probability of the near-certain one would pass 1: its odds would turn negative and floor it.
 TEST_F(EngineTest, NearCertainDiagnosisSurvivesAFindingThatLowersAnother) {
-    dm.runsql("insert into ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) values (2, 11, 0.02, "
+    dm.execute("insert into ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) values (2, 11, 0.02, "
               "0.2, 1, '01')");
     for (const auto &[nrs, present] : {std::pair{12, false}, std::pair{11, true}}) {
         engine.startCase();
-        dm.runsql("update probabilita set PRO1 = case nrz when 3 then 6 when 2 then -5 else -7 end");
-        ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, present), EntryResult::Entered);
+        dm.execute("update probabilita set PRO1 = case nrz when 3 then 6 when 2 then -5 else -7 end");
+        ASSERT_EQ(engine.enterArgument(nrs, present), EntryResult::Entered);
         EXPECT_LT(logodds(2), -5.0) << nrs; // the finding did lower Beta disease
         EXPECT_EQ(logodds(3), 6.0) << nrs;
         EXPECT_TRUE(messages.databaseErrors().isEmpty());
@@ -401,27 +401,27 @@ TEST_F(EngineTest, NearCertainDiagnosisSurvivesAFindingThatLowersAnother) {
 // decimals, divided by its tiny remainder put the false-positive estimate far above 1; the absent
 // update then took the log of a negative number and the step failed.
 TEST_F(EngineTest, RoundingBesideANearCertainDiagnosisLeavesItsLogOdds) {
-    dm.runsql(
+    dm.execute(
         "insert into ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) values (1, 12, 0.712346, "
         "3.6, 2.8, '11')");
-    dm.runsql("update probabilita set PRO1 = case nrz when 1 then 8 else -9 end");
-    ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(12, false), EntryResult::Entered);
+    dm.execute("update probabilita set PRO1 = case nrz when 1 then 8 else -9 end");
+    ASSERT_EQ(engine.enterArgument(12, false), EntryResult::Entered);
     EXPECT_TRUE(messages.databaseErrors().isEmpty()) << messages.databaseErrors().join('\n').toStdString();
     EXPECT_NEAR(logodds(1), 8.0, 1e-9);
 }
 
 TEST_F(EngineTest, AFailingStatementRollsTheWholeStepBackAndSaysSo) {
-    engine.add_argument_in_SINTOMIS_and_prob(10, true);
+    engine.enterArgument(10, true);
     const double before = logodds(1);
     // The step's write-back needs the ladder columns of the second argument: without them the
     // update fails part-way.
-    dm.runsql("create table keep as select * from probabilita");
-    dm.runsql("drop table probabilita");
-    dm.runsql("create table probabilita as select NRZ, PRO1, PRO2, LP2 from keep");
-    dm.runsql("drop table keep");
+    dm.execute("create table keep as select * from probabilita");
+    dm.execute("drop table probabilita");
+    dm.execute("create table probabilita as select NRZ, PRO1, PRO2, LP2 from keep");
+    dm.execute("drop table keep");
     const int failuresBefore = dm.failures();
     messages.clear();
-    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(27, false), EntryResult::Failed);
+    EXPECT_EQ(engine.enterArgument(27, false), EntryResult::Failed);
     EXPECT_EQ(dm.failures(), failuresBefore + 1); // the first failure ends the step: one report
     EXPECT_EQ(messages.databaseErrors().size(), 1);
     EXPECT_EQ(engine.stepCount(), 1);           // the SINTOMIS row went with the rollback
@@ -437,18 +437,18 @@ TEST_F(EngineTest, ACaseLeavesTheFilesTablesAsTheyWere) {
         std::map<QString, QString> objects;
         dm.forEachRow("select type || ' ' || name, ifnull(sql, '') from main.sqlite_master",
                       [&](const kb::Statement &r) {
-                          objects[QString::fromStdString(r.columnText(0))] =
-                              QString::fromStdString(r.columnText(1));
+                          objects[r.columnString(0)] =
+                              r.columnString(1);
                       });
         return objects;
     };
     const std::map<QString, QString> before = schema();
     for (const auto &[nrs, present] : {std::pair{10, true}, std::pair{12, false}, std::pair{15, true}})
-        ASSERT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, present), EntryResult::Entered);
-    ASSERT_TRUE(engine.powertable_show());
-    engine.fppcpe(1, 16);
+        ASSERT_EQ(engine.enterArgument(nrs, present), EntryResult::Entered);
+    ASSERT_TRUE(engine.buildPowerTable());
+    engine.pairPowers(1, 16);
     ASSERT_TRUE(engine.removeLastArgument());
-    ASSERT_TRUE(engine.powertable_show());
+    ASSERT_TRUE(engine.buildPowerTable());
     EXPECT_FALSE(engine.powerTableRows().empty());
     const std::map<QString, QString> after = schema();
     for (const auto &[object, sql] : before) {
@@ -468,15 +468,15 @@ TEST_F(EngineTest, ACaseLeavesTheFilesTablesAsTheyWere) {
 // A sensitivity of 0 makes the ratio's logarithm fail; the step fails as its statement did,
 // with the statement's own text, and leaves the case as it was.
 TEST_F(EngineTest, ALogarithmOfZeroFailsTheStepAsItsStatementDid) {
-    dm.runsql("update assocdata set cont_sens = 0 where nrz = 1 and nrs = 10");
+    dm.execute("update assocdata set cont_sens = 0 where nrz = 1 and nrs = 10");
     messages.clear();
-    EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(10, true), EntryResult::Failed);
+    EXPECT_EQ(engine.enterArgument(10, true), EntryResult::Failed);
     EXPECT_EQ(messages.databaseErrors(),
               QStringList{"kb::Error error runsql:update myrelated SET LP2= LG10(cont_sens/falsi), "
                           "PRO2=PRO1+LG10(cont_sens/falsi) where (not cont_sens is null),\n\rwith message : "
                           "\n\rLG10: argument must be greater than 0"});
     EXPECT_EQ(engine.stepCount(), 0);
-    EXPECT_EQ(dm.get_integer("select count(*) from probabilita where PRO2 is not null or LP2 is not null"),
+    EXPECT_EQ(dm.readInt("select count(*) from probabilita where PRO2 is not null or LP2 is not null"),
               0);
 }
 
@@ -487,11 +487,11 @@ TEST_F(EngineTest, RepeatTestFlagsCanLiveOutsideTheEngine) {
     options.duplicateText = "Argument already exists";
     BayesEngine consult(dm, settings, options);
     consult.startCase();
-    consult.add_argument_in_SINTOMIS_and_prob(27, false);
+    consult.enterArgument(27, false);
     EXPECT_TRUE(shared.smear27);
     EXPECT_FALSE(engine.repeatTests().smear27);
     messages.clear();
-    consult.add_argument_in_SINTOMIS_and_prob(27, true);
+    consult.enterArgument(27, true);
     EXPECT_EQ(okTexts(), QStringList{"Argument already exists"});
 }
 
@@ -524,18 +524,18 @@ TEST_F(EngineTest, TheCaseKeptInMemoryFollowsRollbacksAndOtherWriters) {
         BayesEngine fresh{otherDm, settings};
         fresh.startCase();
         for (const auto &[nrs, present] : entries)
-            EXPECT_EQ(fresh.add_argument_in_SINTOMIS_and_prob(nrs, present), EntryResult::Entered);
+            EXPECT_EQ(fresh.enterArgument(nrs, present), EntryResult::Entered);
         return lastColumn(otherDm, fresh);
     };
     const auto enter = [&](BayesEngine &e, int nrs, bool present) {
-        ASSERT_EQ(e.add_argument_in_SINTOMIS_and_prob(nrs, present), EntryResult::Entered);
+        ASSERT_EQ(e.enterArgument(nrs, present), EntryResult::Entered);
     };
 
     // An enclosing transaction that fails takes the steps it held with it.
     enter(engine, 10, true);
     EXPECT_FALSE(dm.inTransaction([&] {
         engine.removeLastArgument();
-        engine.add_argument_in_SINTOMIS_and_prob(17, true);
+        engine.enterArgument(17, true);
         dm.reportFailed("select 1", "the enclosing work failed");
     }));
     enter(engine, 15, false);
@@ -556,10 +556,10 @@ TEST_F(EngineTest, TheCaseKeptInMemoryFollowsRollbacksAndOtherWriters) {
     engine.startCase();
     enter(engine, 10, true);
     enter(engine, 16, false);
-    dm.runsql("create table keep as select * from probabilita");
-    dm.runsql("drop table probabilita");
-    dm.runsql("create table probabilita as select * from keep order by nrz desc");
-    dm.runsql("drop table keep");
+    dm.execute("create table keep as select * from probabilita");
+    dm.execute("drop table probabilita");
+    dm.execute("create table probabilita as select * from keep order by nrz desc");
+    dm.execute("drop table keep");
     enter(engine, 12, false);
     const auto expected = reference({{10, true}, {16, false}, {12, false}});
     auto actual = lastColumn(dm, engine);
@@ -576,27 +576,27 @@ TEST_F(EngineTest, TheCaseKeptInMemoryFollowsRollbacksAndOtherWriters) {
 TEST_F(EngineTest, APairLinkedTwiceIsTakenInTheTablesOrder) {
     const char *twice = "INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) VALUES "
                         "(2, 12, 0.2, 1, 1, '11'), (3, 17, 0.1, 1, 1, '11'), (2, 15, 0.1, 1, 1, '11')";
-    dm.runsql(twice);
+    dm.execute(twice);
     QTemporaryDir otherDir;
     kb::RecordingMessages otherMessages;
     kb::DataModule otherDm{otherMessages};
     otherDm.attach(kb::Connection::open(test::makeFixtureKb(otherDir.path(), {activeTables}).toStdString()));
-    otherDm.runsql(twice);
+    otherDm.execute(twice);
     // The index of the files made before the sensitivity joined it: links of a pair by rowid.
-    otherDm.runsql("drop index ASSOCDATA_NRS");
-    otherDm.runsql("create index ASSOCDATA_NRS on ASSOCDATA (NRS, NRZ)");
+    otherDm.execute("drop index ASSOCDATA_NRS");
+    otherDm.execute("create index ASSOCDATA_NRS on ASSOCDATA (NRS, NRZ)");
     BayesEngine before{otherDm, settings};
     before.startCase();
     for (BayesEngine *e : {&engine, &before}) {
-        ASSERT_EQ(e->add_argument_in_SINTOMIS_and_prob(17, true), EntryResult::Entered);
-        ASSERT_EQ(e->add_argument_in_SINTOMIS_and_prob(12, false), EntryResult::Entered);
+        ASSERT_EQ(e->enterArgument(17, true), EntryResult::Entered);
+        ASSERT_EQ(e->enterArgument(12, false), EntryResult::Entered);
     }
     EXPECT_EQ(lastColumn(dm, engine), lastColumn(otherDm, before));
-    const engine::Powers now = engine.fppcpe(2, 15), then = before.fppcpe(2, 15);
+    const engine::Powers now = engine.pairPowers(2, 15), then = before.pairPowers(2, 15);
     EXPECT_EQ(now.pw_plus, then.pw_plus);
     EXPECT_EQ(now.pw_min, then.pw_min);
-    ASSERT_TRUE(engine.powertable_show());
-    ASSERT_TRUE(before.powertable_show());
+    ASSERT_TRUE(engine.buildPowerTable());
+    ASSERT_TRUE(before.buildPowerTable());
     ASSERT_EQ(engine.powerTableRows().size(), before.powerTableRows().size());
     for (size_t i = 0; i < engine.powerTableRows().size(); ++i)
         EXPECT_EQ(engine.powerTableRows()[i].maxpcpe, before.powerTableRows()[i].maxpcpe);

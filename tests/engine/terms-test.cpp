@@ -55,7 +55,7 @@ TEST(Terms, TextbookWordsFindTheirArgument) {
         const QString table = tables[t.language];
         bool hit = false;
         if (t.nrs > 0 && engine::QuickSearch(dm, table).mark(t.typed))
-            hit = dm.get_integer(kb::S("select count(*) from ") + table + kb::S(" where teller>0 and nrs=") +
+            hit = dm.readInt(kb::S("select count(*) from ") + table + kb::S(" where teller>0 and nrs=") +
                                  kb::N(t.nrs)) > 0;
         found += hit;
         ++perLanguage[t.language].second;

@@ -3,7 +3,7 @@
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "kb/vocabulary.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 #include "support/tsvrows.h"
 
@@ -56,27 +56,27 @@ TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst) {
     kb::DataModule dm(messages);
     dm.attach(kb::Connection::open(path.toStdString()));
     kb::Settings settings;
-    shell::readLimits(dm, settings);
+    kb::readLimits(dm, settings);
 
     int first = 0, topThree = 0;
     // Per region: vignettes, first, among the first three.
     std::map<QString, std::array<int, 3>> byRegion;
     QString region;
     for (const Vignette &v : vignettes) {
-        const int r = shell::regionIndex(v.region);
+        const int r = kb::regionIndex(v.region);
         ASSERT_GE(r, 0) << "vignettes.tsv:" << v.line << ": unknown region " << v.region.toStdString();
         if (v.region != region) {
-            shell::confirmSetup(dm, settings, {0, r, false});
+            kb::confirmSetup(dm, settings, {0, r, false});
             region = v.region;
         }
         engine::BayesEngine engine(dm, settings);
         engine.startCase();
         messages.clear();
         for (int nrs : v.present)
-            EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, true), engine::EntryResult::Entered)
+            EXPECT_EQ(engine.enterArgument(nrs, true), engine::EntryResult::Entered)
                 << v.id.toStdString() << " +" << nrs << ": " << messages.texts().join(' ').toStdString();
         for (int nrs : v.absent)
-            EXPECT_EQ(engine.add_argument_in_SINTOMIS_and_prob(nrs, false), engine::EntryResult::Entered)
+            EXPECT_EQ(engine.enterArgument(nrs, false), engine::EntryResult::Entered)
                 << v.id.toStdString() << " -" << nrs << ": " << messages.texts().join(' ').toStdString();
         const auto ranked = engine.allDiagnoses();
         int rank = 0;

@@ -6,7 +6,7 @@
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/vocabulary.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
@@ -83,7 +83,7 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
     const auto enter = [&](int nrs, bool present) {
         if (nrs == 0 || !asked.insert(nrs).second)
             return;
-        if (engine.add_argument_in_SINTOMIS_and_prob(nrs, present) == engine::EntryResult::Entered)
+        if (engine.enterArgument(nrs, present) == engine::EntryResult::Entered)
             out.entered += (present ? S(" +") : S(" -")) + N(nrs);
     };
     enter(best({136, 81, 98, 110}, 0), true);
@@ -93,7 +93,7 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
             enter(l.nrs, true);
     for (int round = 0; round < rounds; ++round) {
         size_t others = 0;
-        for (const engine::DiagnosisRow &row : engine.allDiagnoses()) {
+        for (const engine::RankedDiagnosis &row : engine.allDiagnoses()) {
             if (row.nrz == nrz)
                 continue;
             if (others++ == runnersUp || row.percent < worthRulingOut)
@@ -101,14 +101,14 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
             for (const auto &[nrs, sens] : sensitivities(dm, row.nrz)) {
                 const auto it = own.find(nrs);
                 if (sens >= strong && (it == own.end() || it->second < strong) &&
-                    dm.get_integer(S("SELECT count(*) FROM sym WHERE ttype > 1 AND nrs=") + N(nrs)) > 0)
+                    dm.readInt(S("SELECT count(*) FROM sym WHERE ttype > 1 AND nrs=") + N(nrs)) > 0)
                     enter(nrs, false);
             }
         }
     }
-    out.cutoff = 100 * dm.get_float(S("SELECT cutoff FROM diag WHERE nrz=") + N(nrz));
+    out.cutoff = 100 * dm.readDouble(S("SELECT cutoff FROM diag WHERE nrz=") + N(nrz));
     const auto ranked = engine.allDiagnoses();
-    for (const engine::DiagnosisRow &row : ranked)
+    for (const engine::RankedDiagnosis &row : ranked)
         if (row.nrz == nrz)
             out.percent = row.percent;
     if (!ranked.empty())
@@ -125,17 +125,17 @@ TEST(Winnable, EveryHiddenDiagnosisCanPassItsCutoff) {
     kb::DataModule dm(messages);
     dm.attach(kb::Connection::open(path.toStdString()));
     // A scratch copy: no need to wait for the disk at every step of some 500 cases.
-    dm.runsql(S("PRAGMA synchronous=OFF"));
+    dm.execute(S("PRAGMA synchronous=OFF"));
     kb::Settings settings;
-    shell::readLimits(dm, settings);
+    kb::readLimits(dm, settings);
 
     int cases = 0, lost = 0;
     for (int r = 0; r < static_cast<int>(kb::regions.size()); ++r) {
-        shell::confirmSetup(dm, settings, {0, r, false});
+        kb::confirmSetup(dm, settings, {0, r, false});
         settings.user_level = S("Junior"); // the doctors' list holds the nurses' one
         std::vector<std::pair<int, QString>> hidden;
         dm.forEachRow(consult::caseListStatement(settings).base, [&](const kb::Statement &row) {
-            hidden.emplace_back(row.columnInt(0), QString::fromStdString(row.columnText(1)));
+            hidden.emplace_back(row.columnInt(0), row.columnString(1));
         });
         for (const auto &[nrz, name] : hidden) {
             ++cases;

@@ -7,7 +7,7 @@
 #include "kb/processlock.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "shell/startup.h"
 #include "support/faultvfs.h"
 #include "support/fixturekb.h"
@@ -45,8 +45,8 @@ struct Session {
         if (shell::openKnowledgeBase(dm, path, lock))
             return false;
         // As the command line does: the stored region, the limits, the active tables as they are.
-        shell::selectRegion(settings, shell::readStoredChoice(dm).region);
-        shell::readLimits(dm, settings);
+        kb::selectRegion(settings, kb::readStoredChoice(dm).region);
+        kb::readLimits(dm, settings);
         engine.emplace(dm, settings);
         return true;
     }
@@ -67,7 +67,7 @@ Step checked(std::function<bool(Session &)> run) {
 
 Step enter(int nrs, bool present) {
     return checked([=](Session &s) {
-        const engine::EntryResult r = s.engine->add_argument_in_SINTOMIS_and_prob(nrs, present);
+        const engine::EntryResult r = s.engine->enterArgument(nrs, present);
         EXPECT_TRUE(r == engine::EntryResult::Entered || r == engine::EntryResult::Failed);
         return r == engine::EntryResult::Entered;
     });
@@ -82,15 +82,15 @@ Step powerTable() {
     // Its answer says whether powers remain; only the failure count tells whether it held.
     return [](Session &s) {
         const int before = s.dm.failures();
-        s.engine->powertable_show();
+        s.engine->buildPowerTable();
         return s.dm.failures() == before;
     };
 }
 Step setup(const char *language, const char *region) {
     return checked([=](Session &s) {
-        return shell::confirmSetup(s.dm, s.settings,
-                                   {shell::languageIndex(QString::fromLatin1(language)),
-                                    shell::regionIndex(QString::fromLatin1(region)), false});
+        return kb::confirmSetup(s.dm, s.settings,
+                                   {kb::languageIndex(QString::fromLatin1(language)),
+                                    kb::regionIndex(QString::fromLatin1(region)), false});
     });
 }
 
@@ -210,8 +210,8 @@ std::string followingCase(const QString &path) {
         return "refused at start-up: " + s.messages.texts().join('\n').toStdString();
     s.engine->startCase();
     for (int nrs : {1, 2, 5})
-        s.engine->add_argument_in_SINTOMIS_and_prob(nrs, true);
-    s.engine->add_argument_in_SINTOMIS_and_prob(27, false);
+        s.engine->enterArgument(nrs, true);
+    s.engine->enterArgument(27, false);
     std::string out;
     for (const auto &e : s.engine->enteredArguments())
         out += std::to_string(e.nrs) + (e.present ? "+ " : "- ") + e.name.toStdString() + "\n";

@@ -22,67 +22,67 @@ protected:
 };
 
 TEST_F(DataModuleTest, ReadersYieldZeroOrEmptyOnNoRowsAndNulls) {
-    EXPECT_EQ(dm.get_integer("select count(*) from t"), 0);
-    EXPECT_EQ(dm.get_integer("select a from t"), 0);
-    dm.runsql("insert into t (a, b, c) values (NULL, NULL, NULL)");
-    EXPECT_EQ(dm.get_float("select b from t"), 0.0);
-    EXPECT_EQ(dm.get_sum("select sum(b) from t"), 0.0);
-    EXPECT_EQ(dm.get_string("select c from t"), QString());
-    EXPECT_EQ(dm.get_logical("select a from t"), 0);
+    EXPECT_EQ(dm.readInt("select count(*) from t"), 0);
+    EXPECT_EQ(dm.readInt("select a from t"), 0);
+    dm.execute("insert into t (a, b, c) values (NULL, NULL, NULL)");
+    EXPECT_EQ(dm.readDouble("select b from t"), 0.0);
+    EXPECT_EQ(dm.readSum("select sum(b) from t"), 0.0);
+    EXPECT_EQ(dm.readString("select c from t"), QString());
+    EXPECT_EQ(dm.readFlag("select a from t"), 0);
     EXPECT_TRUE(messages.entries().empty());
 }
 
 TEST_F(DataModuleTest, ReadersTakeFirstColumnOfFirstRow) {
-    dm.runsql("insert into t (a, b, c) values (7, 2.5, 'x'), (8, 3.5, 'y')");
-    EXPECT_EQ(dm.get_integer("select a, c from t order by a"), 7);
-    EXPECT_EQ(dm.get_float("select b from t order by b desc"), 3.5);
-    EXPECT_EQ(dm.get_string("select c from t order by a"), QStringLiteral("x"));
+    dm.execute("insert into t (a, b, c) values (7, 2.5, 'x'), (8, 3.5, 'y')");
+    EXPECT_EQ(dm.readInt("select a, c from t order by a"), 7);
+    EXPECT_EQ(dm.readDouble("select b from t order by b desc"), 3.5);
+    EXPECT_EQ(dm.readString("select c from t order by a"), QStringLiteral("x"));
     // An integer reader rounds a stored fraction instead of truncating it.
-    EXPECT_EQ(dm.get_integer("select 2.6"), 3);
+    EXPECT_EQ(dm.readInt("select 2.6"), 3);
 }
 
 TEST_F(DataModuleTest, TableExistsIgnoresCaseForTablesAndViews) {
     dm.connection().exec("CREATE TABLE MIXED_Case (x); CREATE VIEW SOME_VIEW AS SELECT 1");
-    EXPECT_TRUE(dm.TableExists("mixed_case"));
-    EXPECT_TRUE(dm.TableExists("some_view"));
-    EXPECT_TRUE(dm.TableExists("T"));
-    EXPECT_FALSE(dm.TableExists("absent"));
-    EXPECT_FALSE(dm.TableExists("x' or '1'='1"));
+    EXPECT_TRUE(dm.tableExists("mixed_case"));
+    EXPECT_TRUE(dm.tableExists("some_view"));
+    EXPECT_TRUE(dm.tableExists("T"));
+    EXPECT_FALSE(dm.tableExists("absent"));
+    EXPECT_FALSE(dm.tableExists("x' or '1'='1"));
 }
 
 TEST_F(DataModuleTest, DropOfAbsentObjectsIsSilent) {
-    dm.drop_view("no_such_view");
-    dm.drop_table("no_such_table");
+    dm.dropView("no_such_view");
+    dm.dropTable("no_such_table");
     EXPECT_TRUE(messages.entries().empty());
-    dm.drop_table("t");
-    EXPECT_FALSE(dm.TableExists("t"));
+    dm.dropTable("t");
+    EXPECT_FALSE(dm.tableExists("t"));
 }
 
 TEST_F(DataModuleTest, RecreateViewReplacesDefinitionUnderUpperCaseName) {
-    dm.runsql("insert into t (a) values (1), (2)");
-    dm.recreate_view("work_view", "", "select a from t where a = 1");
-    dm.recreate_view("work_view", "(NRZ,cont_sens)", "select a, a * 10 from t where a = 2");
-    EXPECT_EQ(dm.get_integer("select cont_sens from work_view"), 20);
-    EXPECT_EQ(dm.get_string("select name from sqlite_master where type = 'view'"),
+    dm.execute("insert into t (a) values (1), (2)");
+    dm.recreateView("work_view", "", "select a from t where a = 1");
+    dm.recreateView("work_view", "(NRZ,cont_sens)", "select a, a * 10 from t where a = 2");
+    EXPECT_EQ(dm.readInt("select cont_sens from work_view"), 20);
+    EXPECT_EQ(dm.readString("select name from sqlite_master where type = 'view'"),
               QStringLiteral("WORK_VIEW"));
     EXPECT_TRUE(messages.entries().empty());
 }
 
 TEST_F(DataModuleTest, FailedRunsqlReportsOnceAndNextCallWorks) {
-    dm.runsql("insert into t values (1, 2.0, 'a'");
+    dm.execute("insert into t values (1, 2.0, 'a'");
     ASSERT_EQ(messages.databaseErrors().size(), 1);
     const QString report = messages.databaseErrors().first();
     EXPECT_TRUE(
         report.startsWith("kb::Error error runsql:insert into t values (1, 2.0, 'a',\n\rwith message : \n\r"))
         << report.toStdString();
-    dm.runsql("insert into t values (1, 2.0, 'a')");
-    EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
+    dm.execute("insert into t values (1, 2.0, 'a')");
+    EXPECT_EQ(dm.readInt("select count(*) from t"), 1);
     EXPECT_EQ(messages.databaseErrors().size(), 1);
 }
 
 TEST_F(DataModuleTest, FailedReadersReportWithTheirOwnText) {
-    EXPECT_EQ(dm.get_integer("select x from nowhere"), 0);
-    EXPECT_EQ(dm.get_string("select LGODD(1)"), QString());
+    EXPECT_EQ(dm.readInt("select x from nowhere"), 0);
+    EXPECT_EQ(dm.readString("select LGODD(1)"), QString());
     ASSERT_EQ(messages.databaseErrors().size(), 2);
     EXPECT_TRUE(
         messages.databaseErrors()[0].startsWith("kb::Error get_integer, with message : no such table"))
@@ -91,21 +91,21 @@ TEST_F(DataModuleTest, FailedReadersReportWithTheirOwnText) {
 }
 
 TEST_F(DataModuleTest, LangStringRemovesOnlyTheFirstAmpersand) {
-    dm.runsql("insert into sstring (number, messag) values (1, '&File'), (2, 'Salt && pepper'), (3, 'Plain'),"
+    dm.execute("insert into sstring (number, messag) values (1, '&File'), (2, 'Salt && pepper'), (3, 'Plain'),"
               " (4, '')");
-    EXPECT_EQ(dm.lang_string(1), QStringLiteral("File"));
-    EXPECT_EQ(dm.lang_string(2), QStringLiteral("Salt & pepper"));
-    EXPECT_EQ(dm.lang_string(3), QStringLiteral("Plain"));
-    EXPECT_EQ(dm.lang_string(99), QString());
-    EXPECT_EQ(dm.lang_string2(99, "YES"), QStringLiteral("YES"));
-    EXPECT_EQ(dm.lang_string2(4, "NO"), QStringLiteral("NO"));
-    EXPECT_EQ(dm.lang_string2(1, "NO"), QStringLiteral("File"));
+    EXPECT_EQ(dm.text(1), QStringLiteral("File"));
+    EXPECT_EQ(dm.text(2), QStringLiteral("Salt & pepper"));
+    EXPECT_EQ(dm.text(3), QStringLiteral("Plain"));
+    EXPECT_EQ(dm.text(99), QString());
+    EXPECT_EQ(dm.textOr(99, "YES"), QStringLiteral("YES"));
+    EXPECT_EQ(dm.textOr(4, "NO"), QStringLiteral("NO"));
+    EXPECT_EQ(dm.textOr(1, "NO"), QStringLiteral("File"));
 }
 
 TEST_F(DataModuleTest, QuotedTextSurvivesApostrophes) {
     const QString name = QStringLiteral("Crohn's disease, Kaposi's sarcoma ''");
-    dm.runsql("insert into t (c) values (" + quoted(name) + ")");
-    EXPECT_EQ(dm.get_string("select c from t where c = " + quoted(name)), name);
+    dm.execute("insert into t (c) values (" + quoted(name) + ")");
+    EXPECT_EQ(dm.readString("select c from t where c = " + quoted(name)), name);
     EXPECT_TRUE(messages.entries().empty());
 }
 
@@ -119,43 +119,43 @@ TEST(SqlText, FixedPointIgnoresLocale) {
 }
 
 TEST_F(DataModuleTest, TransactionCommitsOnlyWhenEveryStatementHeld) {
-    EXPECT_TRUE(dm.inTransaction([&] { dm.runsql("insert into t (a) values (1)"); }));
-    EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
+    EXPECT_TRUE(dm.inTransaction([&] { dm.execute("insert into t (a) values (1)"); }));
+    EXPECT_EQ(dm.readInt("select count(*) from t"), 1);
 
     // A failure inside rolls back what came before it and skips what follows.
     const int failures = dm.failures();
     EXPECT_FALSE(dm.inTransaction([&] {
-        dm.runsql("insert into t (a) values (2)");
-        dm.runsql("insert into no_such_table values (3)");
-        dm.runsql("insert into t (a) values (4)");
+        dm.execute("insert into t (a) values (2)");
+        dm.execute("insert into no_such_table values (3)");
+        dm.execute("insert into t (a) values (4)");
     }));
     EXPECT_EQ(dm.failures(), failures + 1);
     EXPECT_EQ(messages.databaseErrors().size(), 1);
-    EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
+    EXPECT_EQ(dm.readInt("select count(*) from t"), 1);
 
     // Nested calls join the outer transaction: an inner failure dooms the outer work too.
     EXPECT_FALSE(dm.inTransaction([&] {
-        dm.runsql("insert into t (a) values (5)");
-        EXPECT_FALSE(dm.inTransaction([&] { dm.runsql("insert into t (x) values (6)"); }));
+        dm.execute("insert into t (a) values (5)");
+        EXPECT_FALSE(dm.inTransaction([&] { dm.execute("insert into t (x) values (6)"); }));
         EXPECT_TRUE(dm.doomed());
     }));
-    EXPECT_EQ(dm.get_integer("select count(*) from t"), 1);
+    EXPECT_EQ(dm.readInt("select count(*) from t"), 1);
     EXPECT_TRUE(dm.inTransaction([&] {
-        dm.runsql("insert into t (a) values (7)");
-        EXPECT_TRUE(dm.inTransaction([&] { dm.runsql("insert into t (a) values (8)"); }));
+        dm.execute("insert into t (a) values (7)");
+        EXPECT_TRUE(dm.inTransaction([&] { dm.execute("insert into t (a) values (8)"); }));
     }));
-    EXPECT_EQ(dm.get_integer("select count(*) from t"), 3);
+    EXPECT_EQ(dm.readInt("select count(*) from t"), 3);
 
     // An exception rolls back and passes through; the next transaction starts clean.
     EXPECT_THROW(dm.inTransaction([&] {
-        dm.runsql("insert into t (a) values (9)");
+        dm.execute("insert into t (a) values (9)");
         throw std::runtime_error("interrupted");
     }),
                  std::runtime_error);
     EXPECT_FALSE(dm.doomed());
-    EXPECT_EQ(dm.get_integer("select count(*) from t"), 3);
-    EXPECT_TRUE(dm.inTransaction([&] { dm.runsql("insert into t (a) values (10)"); }));
-    EXPECT_EQ(dm.get_integer("select count(*) from t"), 4);
+    EXPECT_EQ(dm.readInt("select count(*) from t"), 3);
+    EXPECT_TRUE(dm.inTransaction([&] { dm.execute("insert into t (a) values (10)"); }));
+    EXPECT_EQ(dm.readInt("select count(*) from t"), 4);
 }
 
 } // namespace

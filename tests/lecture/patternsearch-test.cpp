@@ -49,7 +49,7 @@ protected:
             out.push_back(row.nrs);
         return out;
     }
-    int flagged() { return dm.get_integer("select count(*) from assocdata where selection<>0"); }
+    int flagged() { return dm.readInt("select count(*) from assocdata where selection<>0"); }
 
     QTemporaryDir dir;
     kb::RecordingMessages messages;
@@ -82,11 +82,11 @@ TEST_F(PatternSearchTest, SelectionsNarrowDiagnosesAndOfferOnlyArgumentsStillWor
 }
 
 TEST_F(PatternSearchTest, SelectionLeavingNoDiagnosisChangesNothingAndLaterOnesCountRight) {
-    const int offeredBefore = dm.get_integer("select count(*) from syno_id2");
+    const int offeredBefore = dm.readInt("select count(*) from syno_id2");
     EXPECT_FALSE(select(17)); // Hiccups bears on no diagnosis
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(flagged(), 0);
-    EXPECT_EQ(dm.get_integer("select count(*) from syno_id2"), offeredBefore);
+    EXPECT_EQ(dm.readInt("select count(*) from syno_id2"), offeredBefore);
     EXPECT_EQ(offered(), everyName);
 
     ASSERT_TRUE(select(10));
@@ -123,7 +123,7 @@ TEST_F(PatternSearchTest, ToggleKeepsTheNarrowingAndALaboratoryArgumentCanStillB
     EXPECT_EQ(offered(), (QStringList{"Abdominal pain", "Adult man", "Splenomegaly"}));
 
     ASSERT_TRUE(search->remove(12)); // not in compact data, removed by its number
-    EXPECT_EQ(dm.get_integer("select count(*) from assocdata where nrs=12 and selection=1"), 0);
+    EXPECT_EQ(dm.readInt("select count(*) from assocdata where nrs=12 and selection=1"), 0);
     EXPECT_EQ(diagnoses(), (QStringList{"Amoebiasis", "Malaria", "Typhoid"}));
 
     search->toggle();
@@ -174,9 +174,9 @@ TEST_F(PatternSearchTest, QuickSearchFindsOnlyOfferedRows) {
 }
 
 TEST_F(PatternSearchTest, ClusterListShowsDiagnosidWhoeverWroteIt) {
-    dm.runsql("delete from diagnosid");
+    dm.execute("delete from diagnosid");
     EXPECT_TRUE(lecture::diagnosidRows(dm).empty());
-    dm.runsql("insert into diagnosid (nrz) values (1), (3)");
+    dm.execute("insert into diagnosid (nrz) values (1), (3)");
     const auto rows = lecture::diagnosidRows(dm);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "Échinococcose");

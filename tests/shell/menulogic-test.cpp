@@ -8,7 +8,7 @@
 
 using namespace zembro;
 
-// Tile captions are shown as stored: an "&" that lang_string would drop stays, a quote is text.
+// Tile captions are shown as stored: an "&" that text would drop stays, a quote is text.
 TEST(MenuLogicTest, CaptionsAsStored) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -357,11 +357,11 @@ TEST(Startup, NewRunZeroesStatisticsAndDropsLeftoverViews) {
     kb::ProcessLock lock;
     ASSERT_FALSE(shell::openKnowledgeBase(dm, path, lock).has_value());
     shell::resetForNewRun(dm);
-    EXPECT_EQ(dm.get_float("select buget + numcon + dintel from imputdatabv"), 0.0);
-    EXPECT_EQ(dm.get_float("select bef from imputdatabv"), 10.0);
-    EXPECT_FALSE(dm.TableExists("myview3"));
-    EXPECT_FALSE(dm.TableExists("work_view"));
-    EXPECT_TRUE(dm.TableExists("keep_me"));
+    EXPECT_EQ(dm.readDouble("select buget + numcon + dintel from imputdatabv"), 0.0);
+    EXPECT_EQ(dm.readDouble("select bef from imputdatabv"), 10.0);
+    EXPECT_FALSE(dm.tableExists("myview3"));
+    EXPECT_FALSE(dm.tableExists("work_view"));
+    EXPECT_TRUE(dm.tableExists("keep_me"));
     EXPECT_TRUE(messages.entries().empty());
 }
 

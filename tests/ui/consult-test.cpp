@@ -7,7 +7,7 @@
 #include "kb/recordingmessages.h"
 #include "kb/statement.h"
 #include "shell/menuwindow.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
 #include "widgets/context.h"
@@ -112,7 +112,7 @@ private slots:
                 // that the tutor judges it intelligent and shows no window.
                 auto *arguments = child<QTableView>(c, "MyNoHorScrollDBGrid2");
                 const QString fitting =
-                    m_run->dm.get_string("select sympe from sym where bitmap=0 and ttype>1 and nrs not in "
+                    m_run->dm.readString("select sympe from sym where bitmap=0 and ttype>1 and nrs not in "
                                          "(select nrs from sintomis) "
                                          "and nrs in (select nrs from assocdata where nrz in (select nrz "
                                          "from diagnosid)) order by nrs "
@@ -135,7 +135,7 @@ private slots:
                 whenShown("cluster_info", [&](QWidget *info) {
                     seen << "cluster";
                     QVERIFY(!c->isVisible());
-                    const int cluster = m_run->dm.get_integer("select count(*) from DIAGNOSID");
+                    const int cluster = m_run->dm.readInt("select count(*) from DIAGNOSID");
                     QCOMPARE(child<QListWidget>(info, "ListBox1")->count(), cluster);
                     child<QPushButton>(info, "Button1")->click();
                 });
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(tried);
         QCOMPARE(shown, 1);
         QVERIFY(selection.isVisible());
-        QCOMPARE(m_run->dm.get_integer("select numcon from imputdatabv where categ='Junior'"), 1);
+        QCOMPARE(m_run->dm.readInt("select numcon from imputdatabv where categ='Junior'"), 1);
     }
 
     // The same while the power table is built: no close, no removal, no second build.
@@ -283,10 +283,10 @@ private slots:
             return false;
         };
         const auto argument = [&](int nrs) {
-            return m_run->dm.get_string(QStringLiteral("select sympe from sym where nrs=%1").arg(nrs));
+            return m_run->dm.readString(QStringLiteral("select sympe from sym where nrs=%1").arg(nrs));
         };
         const auto counter = [&](const char *column) {
-            return m_run->dm.get_integer(
+            return m_run->dm.readInt(
                 QStringLiteral("select %1 from imputdatabv where categ='Junior'").arg(column));
         };
 
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(child<QLabel>(&window, "Panel1")->text() != before); // the charge shows
         QVERIFY(window.isVisible());
         QCOMPARE(counter("intimcor"), 1);
-        QCOMPARE(m_run->dm.get_integer("select count(*) from sintomis where nrs=151 and presente=-1"), 1);
+        QCOMPARE(m_run->dm.readInt("select count(*) from sintomis where nrs=151 and presente=-1"), 1);
 
         // Pain in the right upper abdomen fits no diagnosis still probable.
         bool explained = false;

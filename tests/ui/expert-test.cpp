@@ -5,7 +5,7 @@
 #include "kb/settings.h"
 #include "kb/sqltext.h"
 #include "shell/menuwindow.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
@@ -94,7 +94,7 @@ private slots:
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
         QVERIFY(opened);
         QVERIFY(menu.isVisible());
-        QCOMPARE(m_messages->texts().last(), m_dm->lang_string(543));
+        QCOMPARE(m_messages->texts().last(), m_dm->text(543));
     }
 
     // A case of each organ system, entered in the window as a student would: the textbook
@@ -121,7 +121,7 @@ private slots:
             auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
             const auto enter = [&](int nrs, bool plus) {
                 const QString name =
-                    m_dm->get_string(QStringLiteral("select sympe from sym where nrs=%1").arg(nrs));
+                    m_dm->readString(QStringLiteral("select sympe from sym where nrs=%1").arg(nrs));
                 for (int r = 0; r < arguments->model()->rowCount(); ++r)
                     if (arguments->model()->index(r, 0).data().toString() == name) {
                         arguments->setCurrentIndex(arguments->model()->index(r, 0));
@@ -138,7 +138,7 @@ private slots:
                      v.present.size() + v.absent.size());
             const QString leading =
                 window.findChild<QTableView *>("TMSFMXGrid3")->model()->index(0, 1).data().toString();
-            QVERIFY2(leading.startsWith(m_dm->get_string(
+            QVERIFY2(leading.startsWith(m_dm->readString(
                          QStringLiteral("select zieke from diag where nrz=%1").arg(v.expected))),
                      qPrintable(v.id + QStringLiteral(": ") + leading));
             const QString folder = qEnvironmentVariable("ZEMBRO_SCREENS");
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(chosen(arguments), 0);
         // The entered list names an argument by its own name, the list perhaps by a synonym.
         const auto ownName = [this](const QString &listed) {
-            return m_dm->get_string(
+            return m_dm->readString(
                 "select sym.sympe from sym join synoen on sym.nrs = synoen.nrs where synoen.sympe = " +
                 zembro::kb::quoted(listed));
         };
@@ -318,7 +318,7 @@ private slots:
         window.show();
         auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
         auto *zoek = window.findChild<QLabel *>("zoek");
-        const int everything = m_dm->get_integer("select count(*) from synoen");
+        const int everything = m_dm->readInt("select count(*) from synoen");
         const int category = arguments->model()->rowCount();
         QCOMPARE(category, 37);
         const struct {

@@ -6,7 +6,7 @@
 #include "lecture/clusterwindow.h"
 #include "lecture/lecturewindow.h"
 #include "shell/menuwindow.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "ui/runcontext.h"
 
 #include <QApplication>
@@ -192,12 +192,12 @@ private slots:
     }
 
     void clusterInfoListsDiagnosid() {
-        m_run->dm.runsql("create table if not exists DIAGNOSID (nrz INTEGER)");
-        m_run->dm.runsql("insert into diagnosid (nrz) select nrz from diag order by diag_sortnr limit 3");
+        m_run->dm.execute("create table if not exists DIAGNOSID (nrz INTEGER)");
+        m_run->dm.execute("insert into diagnosid (nrz) select nrz from diag order by diag_sortnr limit 3");
         ClusterInfoWindow info(m_run->context, nullptr);
         QCOMPARE(info.windowTitle(), QStringLiteral("CLUSTER INFO"));
         QCOMPARE(info.findChild<QListWidget *>("ListBox1")->count(), 3);
-        QCOMPARE(info.findChild<QPushButton *>("Button1")->text(), m_run->dm.lang_string2(233, "CLOSE"));
+        QCOMPARE(info.findChild<QPushButton *>("Button1")->text(), m_run->dm.textOr(233, "CLOSE"));
     }
 
 private:

@@ -3,7 +3,7 @@
 
 #include "kb/runstate.h"
 #include "kb/settings.h"
-#include "shell/setuplogic.h"
+#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 #include "widgets/context.h"
 #include <QFile>
@@ -33,7 +33,7 @@ struct RunContext {
     // Connects the copy with English and Africa applied, as after a confirmed setup.
     void openAsSetUp() {
         dm.attach(zembro::kb::Connection::open(kbPath().toStdString()));
-        zembro::shell::readLimits(dm, settings);
-        zembro::shell::confirmSetup(dm, settings, {0, 0, false});
+        zembro::kb::readLimits(dm, settings);
+        zembro::kb::confirmSetup(dm, settings, {0, 0, false});
     }
 };

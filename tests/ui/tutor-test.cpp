@@ -3,15 +3,15 @@
 // as a picture, for a look against the layouts.
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
-#include "lecture/choosediagnosiswindow.h"
-#include "review/cutoffwindow.h"
-#include "review/explanation.h"
-#include "review/explanationwindow.h"
-#include "review/picturequestion.h"
-#include "review/picturewindow.h"
+#include "consult/choosediagnosiswindow.h"
+#include "consult/cutoffwindow.h"
+#include "consult/explanation.h"
+#include "consult/explanationwindow.h"
+#include "consult/picturequestion.h"
+#include "consult/picturewindow.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
-#include "widgets/picturedecode.h"
+#include "consult/picturedecode.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,10 +114,10 @@ private slots:
     void explanationAndCutoffShowTheCaseAsItStands() {
         engine::BayesEngine engine(m_run->dm, m_run->settings);
         QVERIFY(engine.startCase());
-        engine.add_argument_in_SINTOMIS_and_prob(136, true);
-        engine.add_argument_in_SINTOMIS_and_prob(ringForms, true);
-        const review::Explanation e =
-            review::explainDiagnosis(m_run->dm, falciparum, QStringLiteral("Falciparum"));
+        engine.enterArgument(136, true);
+        engine.enterArgument(ringForms, true);
+        const consult::Explanation e =
+            consult::explainDiagnosis(m_run->dm, falciparum, QStringLiteral("Falciparum"));
 
         ExplanationWindow explanation(m_run->context, e, nullptr);
         explanation.show();
@@ -131,7 +131,7 @@ private slots:
         child<QPushButton>(&explanation, "Button1")->click();
         QVERIFY(!explanation.isVisible());
 
-        const std::vector<review::CutoffLine> lines = review::cutoffLines(m_run->dm);
+        const std::vector<consult::CutoffLine> lines = consult::cutoffLines(m_run->dm);
         QCOMPARE(int(lines.size()), 6);
         CutoffWindow cutoff(m_run->context, nullptr);
         cutoff.show();
@@ -145,7 +145,7 @@ private slots:
         screenshot(&cutoff, "cutoff");
 
         // Fewer diagnoses, fewer lines.
-        m_run->dm.runsql(QStringLiteral("delete from probabilita where nrz <> ") +
+        m_run->dm.execute(QStringLiteral("delete from probabilita where nrz <> ") +
                          QString::number(falciparum));
         CutoffWindow one(m_run->context, nullptr);
         one.show();
@@ -154,11 +154,11 @@ private slots:
     }
 
     void pictureIsAnsweredAfterAZoom() {
-        m_run->dm.runsql(
+        m_run->dm.execute(
             QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni) values (1, 136, -1, 0)"));
         m_run->run.seedRandom(3);
         const int rightBefore = rightCount();
-        review::PictureQuiz quiz(
+        consult::PictureQuiz quiz(
             m_run->run, {ringForms, QStringLiteral("ring forms"), true, false, falciparum}, decodesAsPicture);
         QVERIFY2(quiz.shown(), qPrintable(m_run->messages.texts().join('\n')));
         PictureWindow window(m_run->context, quiz, nullptr);
@@ -192,12 +192,12 @@ private slots:
         QVERIFY(right >= 0);
         doubleClickRow(answers, right);
         QVERIFY(!window.isVisible());
-        QCOMPARE(quiz.outcome(), review::PictureQuiz::Outcome::Right);
+        QCOMPARE(quiz.outcome(), consult::PictureQuiz::Outcome::Right);
         QCOMPARE(rightCount(), rightBefore + 1);
     }
 
     void pictureStopCountsNothing() {
-        review::PictureQuiz quiz(
+        consult::PictureQuiz quiz(
             m_run->run, {ringForms, QStringLiteral("ring forms"), true, false, falciparum}, decodesAsPicture);
         QVERIFY(quiz.shown());
         const int before = rightCount() + wrongCount();
@@ -211,11 +211,11 @@ private slots:
 
 private:
     int rightCount() {
-        return m_run->dm.get_integer(
+        return m_run->dm.readInt(
             QStringLiteral("select intimcor from imputdatabv where upper(categ)='JUNIOR'"));
     }
     int wrongCount() {
-        return m_run->dm.get_integer(
+        return m_run->dm.readInt(
             QStringLiteral("select intimnotcor from imputdatabv where upper(categ)='JUNIOR'"));
     }
 

@@ -1,4 +1,4 @@
-#include "app/startwindow.h"
+#include "shell/startwindow.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
@@ -53,7 +53,7 @@ private slots:
                 QVERIFY(!visibleWindow("setup_f"));
                 QCOMPARE(menu->windowTitle(), QStringLiteral("MENU"));
                 QCOMPARE(child<QLabel>(menu, "Text9")->text(),
-                         m_dm->get_string("select fr from linguestring where number = 336"));
+                         m_dm->readString("select fr from linguestring where number = 336"));
                 QVERIFY(!child<QAbstractButton>(menu, "expert")->isEnabled());
                 child<QPushButton>(menu, "Button1")->click(); // STOP
             });
