@@ -1,7 +1,7 @@
 // zembro: the desktop program.
 #include "app/modes.h"
-#include "shell/startwindow.h"
 #include "kb/runstate.h"
+#include "shell/startwindow.h"
 #include "widgets/context.h"
 #include "widgets/modalmessages.h"
 
@@ -18,7 +18,7 @@ int main(int argc, char *argv[]) {
     installModes(context);
 
     StartWindow start(context);
-    if (const auto refusal = start.FormCreate(QCoreApplication::applicationDirPath())) {
+    if (const auto refusal = start.prepareRun(QCoreApplication::applicationDirPath())) {
         QMessageBox::critical(nullptr, QStringLiteral("Zembro"), *refusal);
         return 1;
     }

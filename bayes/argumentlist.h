@@ -1,6 +1,6 @@
 #pragma once
-#include "kb/domain.h"
 #include "engine/searchablelist.h"
+#include "kb/domain.h"
 
 #include <QString>
 #include <vector>

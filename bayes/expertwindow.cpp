@@ -1,9 +1,9 @@
 #include "bayes/expertwindow.h"
 
+#include "graph/graphwindow.h"
 #include "kb/datamodule.h"
 #include "kb/settings.h"
 #include "kb/usermessages.h"
-#include "graph/graphwindow.h"
 #include "widgets/arrowbutton.h"
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
@@ -52,7 +52,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     QStringList captions;
     for (int number : {544, 50, 47, 49, 48, 51})
         captions << dm.text(number);
-    auto *categories = categoryButtons(this, captions, m_categories, [this](int i) { RadioButtonChange(i); });
+    auto *categories = categoryButtons(this, captions, m_categories, [this](int i) { onCategoryChanged(i); });
     layout->addWidget(categories, QRect(24, 48, 297, 76));
 
     m_argumentModel = new GridModel({dm.text(556).toUpper()}, this);
@@ -60,12 +60,12 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_match = new MatchDelegate(m_argumentGrid);
     m_argumentGrid->setItemDelegate(m_match);
     layout->addWidget(m_argumentGrid, QRect(24, 128, 297, 265));
-    connect(m_argumentGrid, &QTableView::doubleClicked, this, [this] { TriangleClick(true); });
+    connect(m_argumentGrid, &QTableView::doubleClicked, this, [this] { onEnterChosen(true); });
     auto *keys = new SearchKeyFilter(*m_argumentGrid, m_arguments.search());
     keys->setBusy([this] { return m_building; });
     connect(keys, &SearchKeyFilter::listChanged, this, [this] { refreshArgumentList(Choice::FirstRow); });
     connect(keys, &SearchKeyFilter::lettersCleared, this, [this] { startHint(!m_powerView); });
-    connect(keys, &SearchKeyFilter::enterPressed, this, [this] { TriangleClick(true); });
+    connect(keys, &SearchKeyFilter::enterPressed, this, [this] { onEnterChosen(true); });
 
     auto *green = new ArrowButton(this);
     green->setObjectName(QStringLiteral("RadiantArrow1"));
@@ -76,8 +76,8 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     red->setObjectName(QStringLiteral("RadiantArrow2"));
     red->setColor(QColor(210, 30, 30));
     layout->addWidget(red, QRect(328, 224, 64, 60));
-    connect(green, &ArrowButton::clicked, this, [this] { TriangleClick(true); });
-    connect(red, &ArrowButton::clicked, this, [this] { TriangleClick(false); });
+    connect(green, &ArrowButton::clicked, this, [this] { onEnterChosen(true); });
+    connect(red, &ArrowButton::clicked, this, [this] { onEnterChosen(false); });
 
     m_enteredModel = new GridModel({dm.text(33).toUpper()}, this);
     m_enteredGrid = listGrid(this, "TMSFMXGrid2", m_enteredModel);
@@ -92,9 +92,9 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_diagnosisGrid->horizontalHeader()->resizeSection(0, 80);
     layout->addWidget(m_diagnosisGrid, QRect(760, 64, 321, 329));
 
-    m_powerModel = new GridModel({dm.text(59), dm.text(72), QStringLiteral("PC"),
-                                  QStringLiteral("PE"), QStringLiteral("PC/PE")},
-                                 this);
+    m_powerModel = new GridModel(
+        {dm.text(59), dm.text(72), QStringLiteral("PC"), QStringLiteral("PE"), QStringLiteral("PC/PE")},
+        this);
     m_powerGrid = listGrid(this, "TMSFMXGrid4", m_powerModel);
     m_powerGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_powerGrid->setFocusPolicy(Qt::NoFocus); // a click enters; the letters stay the argument list's
@@ -109,13 +109,13 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     powerHeader->resizeSection(4, 64);
     powerHeader->setStretchLastSection(false);
     layout->addWidget(m_powerGrid, QRect(400, 56, 729 - 24, 377));
-    connect(m_powerGrid, &QTableView::clicked, this, &ExpertWindow::PowerTableCellClick);
+    connect(m_powerGrid, &QTableView::clicked, this, &ExpertWindow::onPowerTableClicked);
 
-    m_zoek = new QLabel(this);
-    m_zoek->setObjectName(QStringLiteral("zoek"));
-    setDesignFontSize(m_zoek, 16);
-    m_zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
-    layout->addWidget(m_zoek, QRect(24, 416, 297, 26));
+    m_searchLabel = new QLabel(this);
+    m_searchLabel->setObjectName(QStringLiteral("zoek"));
+    setDesignFontSize(m_searchLabel, 16);
+    m_searchLabel->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    layout->addWidget(m_searchLabel, QRect(24, 416, 297, 26));
 
     m_hint = new QLabel(dm.text(581), this);
     m_hint->setObjectName(QStringLiteral("Label13"));
@@ -127,7 +127,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_removeButton = glowButton(this, "Knop38", dm.text(552));
     m_removeButton->hide();
     layout->addWidget(m_removeButton, QRect(408, 400, 200, 32));
-    connect(m_removeButton, &QPushButton::clicked, this, &ExpertWindow::Knop38Click);
+    connect(m_removeButton, &QPushButton::clicked, this, &ExpertWindow::onRemoveLast);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -137,7 +137,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_powerButton = glowButton(this, "Knop78", dm.text(535));
     m_powerButton->setEnabled(false);
     layout->addWidget(m_powerButton, QRect(24, 510, 180, 40));
-    connect(m_powerButton, &QPushButton::clicked, this, &ExpertWindow::Knop78Click);
+    connect(m_powerButton, &QPushButton::clicked, this, &ExpertWindow::onPowerTable);
 
     QPushButton *patterns = glowButton(this, "Button2", dm.text(15).toUpper());
     QPushButton *lecture = glowButton(this, "Button4", dm.text(335).toUpper());
@@ -167,15 +167,15 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
     resize(1111, 571);
 
-    // FormCreate: a fresh case on the first category.
+    // A fresh case on the first category.
     m_categories[0]->setChecked(true);
     m_engine.startCase();
-    m_zoek->clear();
+    m_searchLabel->clear();
     startHint(true);
     m_argumentGrid->setFocus();
 }
 
-void ExpertWindow::RadioButtonChange(int button) {
+void ExpertWindow::onCategoryChanged(int button) {
     if (m_building) {
         // The click is refused: the button of the listed category stays checked.
         const QSignalBlocker quiet(m_categories[static_cast<size_t>(m_arguments.category())]);
@@ -183,14 +183,15 @@ void ExpertWindow::RadioButtonChange(int button) {
         return;
     }
     m_arguments.setCategory(button);
-    m_zoek->clear();
+    m_searchLabel->clear();
     refreshArgumentList(Choice::FirstRow);
     m_argumentGrid->setFocus();
 }
 
 void ExpertWindow::refreshArgumentList(Choice choice) {
     m_argumentRows = m_arguments.rows();
-    showSearchedNames(*m_argumentModel, *m_match, *m_zoek, m_argumentRows, m_arguments.search().searchText());
+    showSearchedNames(*m_argumentModel, *m_match, *m_searchLabel, m_argumentRows,
+                      m_arguments.search().searchText());
     // Setting no row explicitly also keeps the view from making its first row current when it
     // next takes the focus.
     m_argumentGrid->setCurrentIndex(
@@ -236,7 +237,7 @@ void ExpertWindow::enterArgument(int nrs, bool plus) {
     m_powerButton->setEnabled(m_engine.stepCount() > 0);
 }
 
-void ExpertWindow::TriangleClick(bool plus) {
+void ExpertWindow::onEnterChosen(bool plus) {
     if (m_building)
         return;
     const int row = chosenRow(*m_argumentGrid);
@@ -247,7 +248,7 @@ void ExpertWindow::TriangleClick(bool plus) {
     enterArgument(m_argumentRows[static_cast<size_t>(row)].nrs, plus);
 }
 
-void ExpertWindow::PowerTableCellClick(const QModelIndex &index) {
+void ExpertWindow::onPowerTableClicked(const QModelIndex &index) {
     // PC column: the argument present; PE column: absent.
     if (m_building || !index.isValid() || (index.column() != 2 && index.column() != 3) ||
         index.row() >= static_cast<int>(m_powerRows.size()))
@@ -255,7 +256,7 @@ void ExpertWindow::PowerTableCellClick(const QModelIndex &index) {
     enterArgument(m_powerRows[static_cast<size_t>(index.row())].nrs, index.column() == 2);
 }
 
-void ExpertWindow::Knop78Click() {
+void ExpertWindow::onPowerTable() {
     if (m_building)
         return;
     if (m_powerView) {
@@ -291,7 +292,7 @@ void ExpertWindow::Knop78Click() {
     m_argumentGrid->setFocus();
 }
 
-void ExpertWindow::Knop38Click() {
+void ExpertWindow::onRemoveLast() {
     if (m_building || !m_engine.removeLastArgument())
         return;
     if (m_engine.stepCount() == 0) {

@@ -17,17 +17,18 @@ class GridModel;
 class MatchDelegate;
 class ArrowButton;
 
-// The Bayesian calculator window (expert2_f): arguments entered present or absent move the
+// The Bayesian calculator window: arguments entered present or absent move the
 // probabilities of every diagnosis; the power table tells what to ask next.
 class ExpertWindow : public QDialog {
     Q_OBJECT
 public:
     ExpertWindow(Context &context, QWidget *owner);
 
-    // Enters the argument list's current row (TriangleClick): present or absent.
-    void TriangleClick(bool plus);
-    void Knop78Click();
-    void Knop38Click();
+    // Enters the argument list's chosen row, present or absent.
+    void onEnterChosen(bool plus);
+    // Switches between the power table and the entered arguments with the diagnoses.
+    void onPowerTable();
+    void onRemoveLast();
     bool isBuildingPowerTable() const { return m_building; }
 
 protected:
@@ -39,7 +40,7 @@ private:
     // category, none after an entry.
     enum class Choice { FirstRow, None };
 
-    void RadioButtonChange(int button);
+    void onCategoryChanged(int button);
     void enterArgument(int nrs, bool plus);
     void refreshArgumentList(Choice choice);
     void refreshEntered();
@@ -47,7 +48,7 @@ private:
     void refreshPowerTable();
     void startHint(bool on);
     void openGraph();
-    void PowerTableCellClick(const QModelIndex &index);
+    void onPowerTableClicked(const QModelIndex &index);
 
     Context &m_context;
     zembro::engine::BayesEngine m_engine;
@@ -68,7 +69,7 @@ private:
     GridModel *m_diagnosisModel;
     GridModel *m_powerModel;
     MatchDelegate *m_match;
-    QLabel *m_zoek;
+    QLabel *m_searchLabel;
     QLabel *m_hint;
     QPropertyAnimation *m_blink;
     QPushButton *m_powerButton;

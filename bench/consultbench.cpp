@@ -5,10 +5,10 @@
 #include "consult/consultation.h"
 #include "consult/history.h"
 #include "consult/savedfile.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
 #include "kb/statement.h"
-#include "kb/languagesetup.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,12 +3,12 @@
 #include "bench/consultbench.h"
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "kb/sqlfunctions.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
-#include "kb/languagesetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,22 +123,23 @@ void powerTable(benchmark::State &state, Base *base, bool firstBuild) {
             "SINTOMIS) union select NRSmaycause from maycause where nrs in (select nrs from SINTOMIS)"),
         [&](const kb::Statement &r) { skipped.insert(r.columnInt(0)); });
     int pairs = 0, diagnoses = 0;
+    const QString pro = kb::probabilityColumn(column);
     base->dm.forEachRow(
-        QStringLiteral("select p.nrz, 100 * prcnt(p.PRO%1) from probabilita p where p.PRO%1 >= -2 order by "
-                       "p.PRO%1 desc")
-            .arg(column),
+        QStringLiteral("select p.nrz, 100 * prcnt(p.") + pro +
+            QStringLiteral(") from probabilita p where p.") + pro + QStringLiteral(" >= -2 order by p.") +
+            pro + QStringLiteral(" desc"),
         [&](const kb::Statement &r) {
             if (diagnoses == 7)
                 return;
             const QString e = kb::fixed(r.columnDouble(1) / 100.0, 3, 6);
             int rows = 0;
-            base->dm.forEachRow(
-                QStringLiteral("select a.nrs from assocdata a join diag d on d.nrz = a.nrz join "
-                               "sym s on s.nrs = a.nrs where a.nrz = %1 and s.ttype > 1 and "
-                               "(%2 >= d.cutoff or %2 >= 0.01)")
-                    .arg(r.columnInt(0))
-                    .arg(e),
-                [&](const kb::Statement &a) { rows += skipped.count(a.columnInt(0)) ? 0 : 1; });
+            base->dm
+                .query(QStringLiteral("select a.nrs from assocdata a join diag d on d.nrz = a.nrz join "
+                                      "sym s on s.nrs = a.nrs where a.nrz = ?1 and s.ttype > 1 and "
+                                      "(?2 >= d.cutoff or ?2 >= 0.01)"))
+                .bind(r.columnInt(0))
+                .bind(e.toDouble())
+                .run([&](const kb::Statement &a) { rows += skipped.count(a.columnInt(0)) ? 0 : 1; });
             pairs += rows;
             diagnoses += rows > 0 ? 1 : 0;
         });
@@ -174,9 +175,11 @@ void inMemoryFloor(benchmark::State &state, Base *base) {
         logodds.push_back(r.columnDouble(1));
     });
     std::map<int, double> sens;
-    base->dm.forEachRow(QStringLiteral("select nrz, cont_sens from assocdata where nrs=%1").arg(nrs),
-                        [&](const kb::Statement &r) { sens[r.columnInt(0)] = r.columnDouble(1); });
-    const double comune = base->dm.readDouble(QStringLiteral("select comune from sym where nrs=%1").arg(nrs));
+    base->dm.query(QStringLiteral("select nrz, cont_sens from assocdata where nrs=?1"))
+        .bind(nrs)
+        .run([&](const kb::Statement &r) { sens[r.columnInt(0)] = r.columnDouble(1); });
+    const double comune =
+        base->dm.query(QStringLiteral("select comune from sym where nrs=?1")).bind(nrs).scalar<double>();
     std::vector<double> s(nrz.size(), -1), result(nrz.size());
     for (size_t i = 0; i < nrz.size(); ++i)
         if (auto it = sens.find(nrz[i]); it != sens.end())
@@ -227,10 +230,11 @@ void numberIdenticalFloor(benchmark::State &state, Base *base) {
                             logodds.push_back(r.columnDouble(1));
                         });
     std::map<int, double> sens;
-    base->dm.forEachRow(QStringLiteral("select nrz, cont_sens from assocdata where nrs=%1").arg(nrs),
-                        [&](const kb::Statement &r) { sens[r.columnInt(0)] = r.columnDouble(1); });
+    base->dm.query(QStringLiteral("select nrz, cont_sens from assocdata where nrs=?1"))
+        .bind(nrs)
+        .run([&](const kb::Statement &r) { sens[r.columnInt(0)] = r.columnDouble(1); });
     const double comuneValue =
-        base->dm.readDouble(QStringLiteral("select comune from sym where nrs=%1").arg(nrs));
+        base->dm.query(QStringLiteral("select comune from sym where nrs=?1")).bind(nrs).scalar<double>();
     std::vector<double> s(nrz.size(), -1), result(nrz.size()), lp(nrz.size());
     for (size_t i = 0; i < nrz.size(); ++i)
         if (auto it = sens.find(nrz[i]); it != sens.end())

@@ -1,9 +1,9 @@
 #include "cli/casereport.h"
 
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
 #include "kb/settings.h"
-#include "kb/languagesetup.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +47,7 @@ CaseReport runItems(kb::RunState &run, kb::RecordingMessages &messages, const st
     report.powerTableBuilt = powerTable;
     report.steps = engine.enteredArguments();
     report.diagnoses = engine.allDiagnoses();
-    report.diagnosid = engine.diagnosid();
+    report.diagnosid = engine.remainingDiagnoses();
     report.messages = messages.texts();
     return report;
 }

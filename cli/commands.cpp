@@ -5,9 +5,9 @@
 #include "cli/lecturecommands.h"
 #include "cli/openkb.h"
 
+#include "kb/languagesetup.h"
 #include "kb/settings.h"
 #include "kb/vocabulary.h"
-#include "kb/languagesetup.h"
 
 #include <optional>
 

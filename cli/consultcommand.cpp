@@ -3,14 +3,16 @@
 #include "cli/openkb.h"
 #include "cli/tutorscript.h"
 #include "consult/caseselection.h"
+#include "consult/casestate.h"
 #include "consult/consultation.h"
 #include "consult/consultlist.h"
 #include "consult/history.h"
 #include "consult/startlists.h"
+#include "kb/languagesetup.h"
+#include "kb/names.h"
 #include "kb/settings.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
-#include "kb/languagesetup.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -205,26 +207,27 @@ std::optional<Options> parse(const QStringList &words, QString &why) {
 std::optional<QString> notOffered(kb::DataModule &dm, consult::CaseList &list, const Options &o) {
     const int nrz = *o.hidden;
     if (!list.offers(nrz))
-        return S("diagnosis ") + kb::N(nrz) + S(" is not in the case list of this level and region");
+        return S("diagnosis ") + QString::number(nrz) +
+               S(" is not in the case list of this level and region");
     consult::StartLists lists(dm, nrz);
     const std::vector<int> kinds = lists.patientKinds();
     if (std::find(kinds.begin(), kinds.end(), *o.patient) == kinds.end())
-        return S("patient kind ") + kb::N(*o.patient) + S(" is not offered for this diagnosis");
+        return S("patient kind ") + QString::number(*o.patient) + S(" is not offered for this diagnosis");
     const std::vector<int> courses = lists.courses();
     if (std::find(courses.begin(), courses.end(), *o.course) == courses.end())
-        return S("course ") + kb::N(*o.course) + S(" is not offered for this diagnosis");
+        return S("course ") + QString::number(*o.course) + S(" is not offered for this diagnosis");
     const auto holds = [](const std::vector<kb::Argument> &rows, int nrs) {
         return std::any_of(rows.begin(), rows.end(), [&](const auto &r) { return r.nrs == nrs; });
     };
     if (!holds(lists.firstList(*o.patient, *o.course), o.start[0]))
-        return S("argument ") + kb::N(o.start[0]) + S(" is not offered as the first argument");
+        return S("argument ") + QString::number(o.start[0]) + S(" is not offered as the first argument");
     if (!holds(lists.secondList(*o.patient, *o.course, o.start[0]), o.start[1]))
-        return S("argument ") + kb::N(o.start[1]) + S(" is not offered as the second argument");
+        return S("argument ") + QString::number(o.start[1]) + S(" is not offered as the second argument");
     return std::nullopt;
 }
 
 QString name(kb::DataModule &dm, int nrs) {
-    return dm.readString(S("select sympe from sym where nrs=") + kb::N(nrs));
+    return kb::argumentName(dm, nrs);
 }
 
 struct Report {
@@ -238,24 +241,16 @@ struct Report {
 };
 
 void readState(kb::DataModule &dm, const QString &level, Report &report) {
-    dm.forEachRow(
-        S("select numero, nrs, presente, nrs_nm from sintomis order by numero"), [&](const kb::Statement &r) {
-            report.sintomis.append(QJsonObject{{"numero", r.columnInt(0)},
-                                               {"nrs", r.columnInt(1)},
-                                               {"presente", r.columnInt(2)},
-                                               {"nrs_nm", r.columnString(3)}});
-        });
-    dm.forEachRow(
-        S("select buget, bef, numcon, dintel, dnotintel, sg, intimcor, intimnotcor, diagcor, sb from "
-          "imputdatabv where upper(categ)=") +
-            kb::quoted(level.toUpper()),
-        [&](const kb::Statement &r) {
-            const char *names[] = {"buget", "bef",      "numcon",      "dintel",  "dnotintel",
-                                   "sg",    "intimcor", "intimnotcor", "diagcor", "sb"};
-            for (int c = 0; c < 10; ++c)
-                report.imputdatabv.insert(QString::fromLatin1(names[c]),
-                                          c < 2 ? QJsonValue(r.columnDouble(c)) : QJsonValue(r.columnInt(c)));
-        });
+    for (const consult::StoredEntry &e : consult::storedEntries(dm))
+        report.sintomis.append(
+            QJsonObject{{"numero", e.numero}, {"nrs", e.nrs}, {"presente", e.presente}, {"nrs_nm", e.name}});
+    const consult::LevelStatistics statistics = consult::levelStatistics(dm, level);
+    if (statistics.found) {
+        report.imputdatabv.insert(QStringLiteral("buget"), statistics.buget);
+        report.imputdatabv.insert(QStringLiteral("bef"), statistics.bef);
+        for (const auto &[counter, value] : statistics.counters)
+            report.imputdatabv.insert(QString::fromLatin1(counter), value);
+    }
 }
 
 QString toJson(const Report &report) {
@@ -286,8 +281,8 @@ QString toJson(const Report &report) {
 }
 
 QString toText(const Report &report) {
-    QString out = S("Hidden diagnosis: ") + kb::N(report.hidden) + S("\nStart entries kept: ") +
-                  kb::N(report.fixedCount) + S("\nMessages:\n");
+    QString out = S("Hidden diagnosis: ") + QString::number(report.hidden) + S("\nStart entries kept: ") +
+                  QString::number(report.fixedCount) + S("\nMessages:\n");
     for (const QJsonValue &e : report.events) {
         const QJsonObject o = e.toObject();
         out += S("  ") + o[S("text")].toString();
@@ -305,7 +300,8 @@ QString toText(const Report &report) {
                    .arg(o[S("nrs_nm")].toString());
     }
     out += S("Budget: ") + QString::number(report.imputdatabv[S("buget")].toDouble()) +
-           S(" units, consultations: ") + kb::N(report.imputdatabv[S("numcon")].toInt()) + QLatin1Char('\n');
+           S(" units, consultations: ") + QString::number(report.imputdatabv[S("numcon")].toInt()) +
+           QLatin1Char('\n');
     if (report.history) {
         out += S("History (") + report.history->disease + S(", ") + report.history->percentText.trimmed() +
                S("):\n");

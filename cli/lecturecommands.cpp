@@ -1,10 +1,10 @@
 #include "cli/lecturecommands.h"
 
 #include "cli/openkb.h"
+#include "kb/languagesetup.h"
 #include "kb/settings.h"
 #include "lecture/lecturelists.h"
 #include "lecture/patternsearch.h"
-#include "kb/languagesetup.h"
 #include "shell/startup.h"
 
 #include <QFileInfo>

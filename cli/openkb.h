@@ -1,8 +1,8 @@
 #pragma once
+#include "kb/languagesetup.h"
 #include "kb/processlock.h"
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
-#include "kb/languagesetup.h"
 #include "shell/startup.h"
 
 #include <QFileInfo>

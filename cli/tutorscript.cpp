@@ -1,13 +1,14 @@
 #include "cli/tutorscript.h"
 
+#include "consult/diagnosischooser.h"
+#include "consult/explanation.h"
+#include "consult/picturedecode.h"
+#include "consult/picturequestion.h"
 #include "kb/datamodule.h"
+#include "kb/names.h"
 #include "kb/recordingmessages.h"
 #include "kb/runstate.h"
 #include "kb/sqltext.h"
-#include "consult/diagnosischooser.h"
-#include "consult/explanation.h"
-#include "consult/picturequestion.h"
-#include "consult/picturedecode.h"
 
 #include <algorithm>
 
@@ -78,8 +79,7 @@ std::optional<kb::Diagnosis> ScriptedDialogs::chooseDiagnosis() {
     m_log.add({{"message", 215}, {"text", m_run.dm().text(215)}, {"hypothesis", orNull(pick)}});
     if (!pick)
         return std::nullopt;
-    return kb::Diagnosis{*pick,
-                               m_run.dm().readString(S("select zieke from diag where nrz=") + kb::N(*pick))};
+    return kb::Diagnosis{*pick, kb::diagnosisName(m_run.dm(), *pick)};
 }
 
 void ScriptedDialogs::explain(const kb::Diagnosis &diagnosis) {
@@ -96,7 +96,7 @@ void ScriptedDialogs::explain(const kb::Diagnosis &diagnosis) {
 
 bool ScriptedDialogs::askPicture(const consult::PictureAsk &ask) {
     consult::PictureQuiz quiz(m_run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease},
-                             decodesAsPicture);
+                              decodesAsPicture);
     if (!quiz.shown())
         return false;
     const std::vector<int> right = quiz.rightAnswers();

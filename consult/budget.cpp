@@ -9,7 +9,6 @@
 
 namespace zembro::consult {
 
-using kb::N;
 using kb::S;
 
 QString amountText(double value) {
@@ -35,8 +34,11 @@ QString Budget::levelRow() const {
 
 void Budget::credit() {
     m_settings.budget = 100;
-    m_dm.execute(S("UPDATE imputdatabv SET Buget=buget+") + kb::fixed(m_settings.budget, 2, 5) +
-                S(", numcon=numcon+1") + levelRow());
+    // Amounts keep their two-decimal text: bound as that text, SQLite reads it as it read the
+    // literal, so the stored budget stays the same to the last bit.
+    m_dm.query(S("UPDATE imputdatabv SET Buget=buget+?1, numcon=numcon+1") + levelRow())
+        .bind(kb::fixed(m_settings.budget, 2))
+        .run();
 }
 
 void Budget::read() {
@@ -46,7 +48,7 @@ void Budget::read() {
 }
 
 bool Budget::chargeQuestion(int nrs) {
-    const double cost = m_dm.readDouble(S("SELECT cost FROM SYM where nrs=") + N(nrs));
+    const double cost = m_dm.query(S("SELECT cost FROM SYM where nrs=?1")).bind(nrs).scalar<double>();
     if (cost <= 0)
         return false;
     // The price uses the bef read before; the amount available the one read now.
@@ -63,12 +65,11 @@ bool Budget::chargeQuestion(int nrs) {
         messages.okNumbered(382, m_dm.text(382));
         return false;
     }
-    if (!messages.yesNoNumbered(378, m_dm.text(378) + S(" ") + amountText(price) + S(" ") +
-                                         m_dm.text(374)))
+    if (!messages.yesNoNumbered(378, m_dm.text(378) + S(" ") + amountText(price) + S(" ") + m_dm.text(374)))
         return true;
     m_panel = amountText(available - price);
     m_settings.budget -= cost;
-    m_dm.execute(S("UPDATE imputdatabv SET Buget=") + kb::fixed(m_settings.budget, 2, 10) + levelRow());
+    m_dm.query(S("UPDATE imputdatabv SET Buget=?1") + levelRow()).bind(kb::fixed(m_settings.budget, 2)).run();
     return false;
 }
 

@@ -63,8 +63,9 @@ std::vector<kb::Diagnosis> CaseList::rows() {
 }
 
 bool CaseList::offers(int nrz) {
-    return m_dm.readInt(S("select count(*) from (") + m_search.statement().base + S(") where nrz=") +
-                            kb::N(nrz)) > 0;
+    return m_dm.query(S("select count(*) from (") + m_search.statement().base + S(") where nrz=?1"))
+               .bind(nrz)
+               .scalar<int>() > 0;
 }
 
 } // namespace zembro::consult

@@ -1,6 +1,6 @@
 #pragma once
-#include "kb/domain.h"
 #include "engine/searchablelist.h"
+#include "kb/domain.h"
 
 #include <QString>
 #include <vector>
@@ -17,12 +17,12 @@ namespace zembro::consult {
 // doctors the common and the rarer ones.
 engine::ListStatement caseListStatement(const kb::Settings &settings);
 
-// The case-selection list (choose_diag), narrowed by the quick search.
+// The case-selection list, narrowed by the quick search.
 class CaseList {
 public:
     CaseList(kb::DataModule &dm, const kb::Settings &settings);
 
-    // list_query: the whole list in catalogue order.
+    // The whole list in catalogue order.
     QString listQuery() const;
     const engine::SearchableList &search() const { return m_search; }
     engine::SearchableList &search() { return m_search; }

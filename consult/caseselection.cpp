@@ -12,7 +12,6 @@
 
 namespace zembro::consult {
 
-using kb::N;
 using kb::S;
 
 CaseSelection::CaseSelection(kb::RunState &run, CaseRecord &record)
@@ -43,12 +42,13 @@ bool CaseSelection::load(const QString &path) {
     std::vector<SavedRow> rows;
     if (const std::optional<QString> why = readSavedRows(bytes, rows))
         return refuse(*why);
-    if (dm.readInt(S("select count(*) from diag where nrz=") + N(*nrz)) == 0)
-        return refuse(S("its name announces diagnosis ") + N(*nrz) + S(", which the region does not know"));
+    if (dm.query(S("select count(*) from diag where nrz=?1")).bind(*nrz).scalar<int>() == 0)
+        return refuse(S("its name announces diagnosis ") + QString::number(*nrz) +
+                      S(", which the region does not know"));
     for (const SavedRow &row : rows)
-        if (dm.readInt(S("select count(*) from sym where nrs=") + N(row.nrs)) == 0)
-            return refuse(S("row ") + N(row.numero) + S(": argument ") + N(row.nrs) +
-                          S(" is not an argument of the region"));
+        if (dm.query(S("select count(*) from sym where nrs=?1")).bind(row.nrs).scalar<int>() == 0)
+            return refuse(S("row ") + QString::number(row.numero) + S(": argument ") +
+                          QString::number(row.nrs) + S(" is not an argument of the region"));
 
     const bool held = dm.inTransaction([&] {
         if (dm.tableExists(S("SINTOMIS2")))
@@ -58,15 +58,15 @@ bool CaseSelection::load(const QString &path) {
                 S("CREATE TABLE SINTOMIS2 (NUMERO INTEGER,NRS INTEGER,PRESENTE SMALLINT NOT NULL,MAYUNI "
                   "SMALLINT NOT NULL,NRS_NM VARCHAR(50))"));
         dm.execute(S("insert into SINTOMIS2 ( NUMERO,NRS,PRESENTE,MAYUNI,NRS_NM) VALUES (?,?,?,?,?)"),
-                  static_cast<int>(rows.size()), [&](kb::Statement &s, int i) {
-                      const SavedRow &row = rows[static_cast<size_t>(i)];
-                      s.bind(1, row.numero);
-                      s.bind(2, row.nrs);
-                      s.bind(3, row.presente);
-                      s.bind(4, row.mayuni);
-                      const std::string name = row.nrs_nm.toStdString();
-                      s.bind(5, std::string_view(name));
-                  });
+                   static_cast<int>(rows.size()), [&](kb::Statement &s, int i) {
+                       const SavedRow &row = rows[static_cast<size_t>(i)];
+                       s.bind(1, row.numero);
+                       s.bind(2, row.nrs);
+                       s.bind(3, row.presente);
+                       s.bind(4, row.mayuni);
+                       const std::string name = row.nrs_nm.toStdString();
+                       s.bind(5, std::string_view(name));
+                   });
     });
     if (!held)
         return false;

@@ -10,7 +10,7 @@ class RunState;
 
 namespace zembro::consult {
 
-// What the case-selection window (choose_diag) does besides showing its list: it draws a
+// What the case-selection window does besides showing its list: it draws a
 // random case or reads back a saved consultation, and fills the case record for the windows
 // that follow.
 class CaseSelection {

@@ -54,21 +54,20 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
         [this](const QString &letters) { return m_selection.list().type(letters); });
     connect(keys, &SearchKeyFilter::listChanged, this, &CaseSelectionWindow::refreshList);
     connect(keys, &SearchKeyFilter::letterRefused, this, &CaseSelectionWindow::refreshList);
-    connect(keys, &SearchKeyFilter::enterPressed, this, &CaseSelectionWindow::Button1Click);
+    connect(keys, &SearchKeyFilter::enterPressed, this, &CaseSelectionWindow::onStart);
     layout->addWidget(m_grid, QRect(16, 44, 400, 400));
-    connect(m_grid, &QTableView::clicked, this, &CaseSelectionWindow::gridClick);
+    connect(m_grid, &QTableView::clicked, this, &CaseSelectionWindow::onRowClicked);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        gridClick(index);
-        Button1Click();
+        onRowClicked(index);
+        onStart();
     });
 
-    m_zoek = searchLabel(this);
-    layout->addWidget(m_zoek, QRect(16, 450, 400, 26));
+    m_searchLabel = searchLabel(this);
+    layout->addWidget(m_searchLabel, QRect(16, 450, 400, 26));
 
-    m_hint =
-        new QLabel(dm.textOr(581, QStringLiteral("Type some letters for quick searching - correct with "
-                                                       "BckSpc or Esc")),
-                   this);
+    m_hint = new QLabel(dm.textOr(581, QStringLiteral("Type some letters for quick searching - correct with "
+                                                      "BckSpc or Esc")),
+                        this);
     m_hint->setObjectName(QStringLiteral("Label13"));
     m_hint->setWordWrap(true);
     setDesignFontSize(m_hint, 12);
@@ -93,7 +92,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
         group->addButton(b);
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                radioChanged();
+                onWayChanged();
         });
         return b;
     };
@@ -105,7 +104,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_start = glowButton(this, "Button1", dm.text(337));
     m_start->setEnabled(false);
     layout->addWidget(m_start, QRect(440, 270, 264, 44));
-    connect(m_start, &QPushButton::clicked, this, &CaseSelectionWindow::Button1Click);
+    connect(m_start, &QPushButton::clicked, this, &CaseSelectionWindow::onStart);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -117,7 +116,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     connect(stop, &QPushButton::clicked, this, &QDialog::accept);
     resize(720, 560);
 
-    // FormCreate: the whole list, Choose checked, the hint blinking.
+    // The whole list, Choose checked, the hint blinking.
     m_choose->setChecked(true);
     m_start->setEnabled(false);
     m_picked->clear();
@@ -139,11 +138,11 @@ void CaseSelectionWindow::refreshList() {
     for (const auto &r : m_rows)
         rows.push_back({GridModel::Cell{r.name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
     m_match->setMatch(list.search().searchText());
-    m_zoek->setText(list.search().searchText());
+    m_searchLabel->setText(list.search().searchText());
     m_model->setRows(std::move(rows));
 }
 
-void CaseSelectionWindow::gridClick(const QModelIndex &index) {
+void CaseSelectionWindow::onRowClicked(const QModelIndex &index) {
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return;
     m_picked->setText(m_rows[static_cast<size_t>(index.row())].name);
@@ -155,7 +154,7 @@ void CaseSelectionWindow::gridClick(const QModelIndex &index) {
     m_start->setEnabled(true);
 }
 
-void CaseSelectionWindow::radioChanged() {
+void CaseSelectionWindow::onWayChanged() {
     m_start->setEnabled(true);
     const bool choose = m_choose->isChecked();
     m_grid->setEnabled(choose);
@@ -168,7 +167,7 @@ void CaseSelectionWindow::radioChanged() {
     }
 }
 
-void CaseSelectionWindow::Button1Click() {
+void CaseSelectionWindow::onStart() {
     if (m_choose->isChecked()) {
         // The current row, or the first when none was picked; nothing on an empty list.
         if (m_rows.empty())
@@ -205,7 +204,7 @@ void CaseSelectionWindow::Button1Click() {
 
 void CaseSelectionWindow::openConsultation() {
     ConsultationWindow consultation(m_context, m_record, this);
-    if (!consultation.FormCreate(m_progress, {this}))
+    if (!consultation.startConsultation(m_progress, {this}))
         return;
     hide();
     runModal(consultation);

@@ -15,7 +15,7 @@ class QPropertyAnimation;
 class GridModel;
 class MatchDelegate;
 
-// The case selection (choose_diag_f), first window of the consultation mode: the diagnoses the
+// The case selection, first window of the consultation mode: the diagnoses the
 // tutor may hide, and three ways to start: choose one, draw a random case, or load a saved
 // consultation. It stays open so that consultations follow one another until STOP.
 class CaseSelectionWindow : public QDialog {
@@ -23,8 +23,8 @@ class CaseSelectionWindow : public QDialog {
 public:
     CaseSelectionWindow(Context &context, QWidget *owner);
 
-    // Button1: starts the checked way.
-    void Button1Click();
+    // Starts the checked way: the chosen diagnosis, a random case or a saved consultation.
+    void onStart();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -32,8 +32,8 @@ protected:
 
 private:
     void refreshList();
-    void radioChanged();
-    void gridClick(const QModelIndex &index);
+    void onWayChanged();
+    void onRowClicked(const QModelIndex &index);
     // Opens the consultation window for a random or loaded case, this window's bar moving.
     void openConsultation();
     // Back to the initial state: the whole list, Choose checked, nothing picked.
@@ -48,7 +48,7 @@ private:
     GridModel *m_model;
     MatchDelegate *m_match;
     QLabel *m_count;
-    QLabel *m_zoek;
+    QLabel *m_searchLabel;
     QLabel *m_hint;
     QLabel *m_picked;
     QPropertyAnimation *m_blink;

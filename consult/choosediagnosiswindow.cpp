@@ -44,25 +44,25 @@ ChooseDiagnosisWindow::ChooseDiagnosisWindow(Context &context, QWidget *owner)
     layout->addWidget(m_grid, QRect(24, 192, 480, 286));
     auto *keys = new SearchKeyFilter(*m_grid, m_chooser.search());
     connect(keys, &SearchKeyFilter::listChanged, this, &ChooseDiagnosisWindow::refreshList);
-    connect(keys, &SearchKeyFilter::enterPressed, this, &ChooseDiagnosisWindow::Button1Click);
-    connect(m_grid, &QTableView::clicked, this, &ChooseDiagnosisWindow::gridClick);
+    connect(keys, &SearchKeyFilter::enterPressed, this, &ChooseDiagnosisWindow::onOk);
+    connect(m_grid, &QTableView::clicked, this, &ChooseDiagnosisWindow::onRowClicked);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        gridClick(index);
-        Button1Click();
+        onRowClicked(index);
+        onOk();
     });
 
-    m_zoek = searchLabel(this);
-    layout->addWidget(m_zoek, QRect(24, 484, 480, 28));
+    m_searchLabel = searchLabel(this);
+    layout->addWidget(m_searchLabel, QRect(24, 484, 480, 28));
 
     QPushButton *ok = glowButton(this, "Button1", QStringLiteral("ok"));
     layout->addWidget(ok, QRect(560, 300, 200, 48));
-    connect(ok, &QPushButton::clicked, this, &ChooseDiagnosisWindow::Button1Click);
+    connect(ok, &QPushButton::clicked, this, &ChooseDiagnosisWindow::onOk);
     QPushButton *close = glowButton(this, "Button2", dm.textOr(233, QStringLiteral("CLOSE")));
     layout->addWidget(close, QRect(560, 430, 200, 48));
-    connect(close, &QPushButton::clicked, this, &ChooseDiagnosisWindow::Button2Click);
+    connect(close, &QPushButton::clicked, this, &ChooseDiagnosisWindow::onClose);
     resize(808, 536);
 
-    // FormCreate: the explanation stage, the list closed and disabled.
+    // The explanation stage first: the list stays disabled until "ok".
     m_picked->setEnabled(false);
     m_grid->setEnabled(false);
     refreshList();
@@ -70,10 +70,10 @@ ChooseDiagnosisWindow::ChooseDiagnosisWindow(Context &context, QWidget *owner)
 
 void ChooseDiagnosisWindow::refreshList() {
     m_rows = m_chooser.rows();
-    showSearchedNames(*m_model, *m_match, *m_zoek, m_rows, m_chooser.search().searchText());
+    showSearchedNames(*m_model, *m_match, *m_searchLabel, m_rows, m_chooser.search().searchText());
 }
 
-void ChooseDiagnosisWindow::gridClick(const QModelIndex &index) {
+void ChooseDiagnosisWindow::onRowClicked(const QModelIndex &index) {
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return;
     m_picked->setText(m_rows[static_cast<size_t>(index.row())].name);
@@ -83,7 +83,7 @@ void ChooseDiagnosisWindow::gridClick(const QModelIndex &index) {
     }
 }
 
-void ChooseDiagnosisWindow::Button1Click() {
+void ChooseDiagnosisWindow::onOk() {
     if (!m_chooser.choosing()) {
         m_chooser.ok();
         m_explanation->setEnabled(false);
@@ -101,7 +101,7 @@ void ChooseDiagnosisWindow::Button1Click() {
     accept();
 }
 
-void ChooseDiagnosisWindow::Button2Click() {
+void ChooseDiagnosisWindow::onClose() {
     m_chosen.reset();
     m_closedWithClose = true;
     done(QDialog::Rejected);

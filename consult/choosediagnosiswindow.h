@@ -13,7 +13,7 @@ class QTableView;
 class GridModel;
 class MatchDelegate;
 
-// The diagnosis chooser (choose_diag2_f): an explanation first, then after "ok" the diagnoses to
+// The diagnosis chooser: an explanation first, then after "ok" the diagnoses to
 // choose from. Ends with a confirmed choice, with "close", or with the close box.
 class ChooseDiagnosisWindow : public QDialog {
     Q_OBJECT
@@ -28,15 +28,16 @@ public:
 
     // "ok": the first opens the list, the second confirms the current row (the first row when
     // none was clicked).
-    void Button1Click();
+    void onOk();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:
-    void Button2Click();
-    void gridClick(const QModelIndex &index);
+    // No choice; the consultation is told to rebuild its list.
+    void onClose();
+    void onRowClicked(const QModelIndex &index);
     void refreshList();
 
     zembro::consult::DiagnosisChooser m_chooser;
@@ -46,7 +47,7 @@ private:
 
     QLabel *m_explanation;
     QLabel *m_picked;
-    QLabel *m_zoek;
+    QLabel *m_searchLabel;
     GridModel *m_model;
     MatchDelegate *m_match;
     QTableView *m_grid;

@@ -11,7 +11,6 @@
 
 namespace zembro::consult {
 
-using kb::N;
 using kb::S;
 
 namespace {
@@ -123,17 +122,18 @@ bool Consultation::removeLast() {
         const int last = dm.readInt(S("select nrs FROM sintomis order by numero desc LIMIT 1"));
         m_engine.removeLastArgument();
         // The group rows in which the removed argument is a child count as not asked again.
-        dm.execute(S("UPDATE expands SET contcons = 0 where nrsarg=") + N(last));
+        dm.query(S("UPDATE expands SET contcons = 0 where nrsarg=?1")).bind(last).run();
         // DIAGNOSID: the diagnoses that have every argument still entered present.
         dm.execute(S("delete from DIAGnosid"));
         dm.execute(S("update assocdata set selection=0"));
         dm.execute(
             S("update assocdata set selection=-1 where nrs in (select nrs from SINTOMIS where presente=-1)"));
         const int present = dm.readInt(S("select count( * ) from SINTOMIS where presente=-1"));
-        dm.execute(
-            S("insert into diagnosid select assocdata.nrz from assocdata INNER JOIN DIAG ON assocdata.NRZ = "
-              "DIAG.NRZ where selection=-1 group by assocdata.nrz having count(assocdata.nrz)=") +
-            N(present));
+        dm.query(S("insert into diagnosid select assocdata.nrz from assocdata INNER JOIN DIAG ON "
+                   "assocdata.NRZ = "
+                   "DIAG.NRZ where selection=-1 group by assocdata.nrz having count(assocdata.nrz)=?1"))
+            .bind(present)
+            .run();
     });
     // The engine announced the removal inside the transaction; say again how it ended.
     emit changed();
@@ -156,8 +156,9 @@ std::optional<QString> Consultation::save(const QString &folder, QTime time) {
         dm.messages().ok(S("The consultation could not be saved as ") + path + S(": ") + file.errorString());
         return std::nullopt;
     }
-    dm.messages().ok(dm.readString(S("select zieke from diag where nrz=") + N(m_record.case_nrz)) + S("(") +
-                     N(m_record.case_nrz) + S(") saved as ") + path);
+    dm.messages().ok(
+        dm.query(S("select zieke from diag where nrz=?1")).bind(m_record.case_nrz).scalar<QString>() +
+        S("(") + QString::number(m_record.case_nrz) + S(") saved as ") + path);
     return path;
 }
 

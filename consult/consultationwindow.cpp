@@ -1,13 +1,13 @@
 #include "consult/consultationwindow.h"
 
+#include "consult/cutoffwindow.h"
 #include "consult/historywindow.h"
 #include "consult/inputhold.h"
+#include "graph/graphwindow.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
 #include "lecture/clusterinfowindow.h"
 #include "lecture/lecturewindow.h"
-#include "consult/cutoffwindow.h"
-#include "graph/graphwindow.h"
 #include "widgets/gridmodel.h"
 #include "widgets/listwidgets.h"
 #include "widgets/matchdelegate.h"
@@ -42,11 +42,11 @@ const CategoryButton buttonCategories[6] = {
     {ConsultList::Imaging, 50}, {ConsultList::AllInDetail, 51}, {ConsultList::Diagnoses, 52},
 };
 
-// A caption without its accelerator marks: all of them, or at most `most`.
+// A caption without its accelerator marks: all of them, or at most `most`. The stored text
+// comes with its first mark already removed.
 QString caption(zembro::kb::DataModule &dm, int number, int most = 1000) {
-    QString text =
-        dm.readString(QStringLiteral("select messag from sstring where number=") + QString::number(number));
-    for (int removed = 0; removed < most; ++removed) {
+    QString text = dm.text(number);
+    for (int removed = 1; removed < most; ++removed) {
         const qsizetype amp = text.indexOf(QLatin1Char('&'));
         if (amp < 0)
             break;
@@ -59,7 +59,7 @@ QString caption(zembro::kb::DataModule &dm, int number, int most = 1000) {
 
 ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRecord &record, QWidget *owner)
     : QDialog(owner), m_context(context), m_record(record), m_consultation(context.run, record),
-      m_list(context.dm, context.settings), m_tutorWindows(context, *this, [this] { GroupBox1Clic(); }),
+      m_list(context.dm, context.settings), m_tutorWindows(context, *this, [this] { onCategoryChanged(); }),
       m_tutor(context.run, m_consultation, m_tutorWindows) {
     connect(&m_consultation, &zembro::consult::Consultation::changed, this,
             &ConsultationWindow::refreshEntered);
@@ -110,7 +110,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     QStringList captions;
     for (int i = 0; i < 6; ++i)
         captions << caption(dm, buttonCategories[i].caption, i == 0 ? 2 : 1000);
-    auto *categories = categoryButtons(this, captions, m_categories, [this](int) { GroupBox1Clic(); });
+    auto *categories = categoryButtons(this, captions, m_categories, [this](int) { onCategoryChanged(); });
     m_categories[5]->setStyleSheet(QStringLiteral("color: #4169E1;"));
     layout->addWidget(categories, QRect(516, 8, 344, 96));
 
@@ -144,8 +144,8 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     }
     layout->addWidget(m_listGrid, QRect(516, 134, 344, 326));
 
-    m_zoek = searchLabel(this);
-    layout->addWidget(m_zoek, QRect(516, 466, 344, 26));
+    m_searchLabel = searchLabel(this);
+    layout->addWidget(m_searchLabel, QRect(516, 466, 344, 26));
 
     m_hint = new QLabel(dm.text(533), this);
     m_hint->setObjectName(QStringLiteral("Label13"));
@@ -158,18 +158,18 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     budget->setObjectName(QStringLiteral("Label3"));
     setDesignFontSize(budget, 14);
     layout->addWidget(budget, QRect(876, 12, 219, 24));
-    m_panel = new QLabel(this);
-    m_panel->setObjectName(QStringLiteral("Panel1"));
-    m_panel->setAlignment(Qt::AlignCenter);
-    m_panel->setFrameShape(QFrame::Panel);
-    m_panel->setFrameShadow(QFrame::Sunken);
-    setDesignFontSize(m_panel, 20); // 15 points
-    layout->addWidget(m_panel, QRect(876, 40, 219, 48));
+    m_budgetLabel = new QLabel(this);
+    m_budgetLabel->setObjectName(QStringLiteral("Panel1"));
+    m_budgetLabel->setAlignment(Qt::AlignCenter);
+    m_budgetLabel->setFrameShape(QFrame::Panel);
+    m_budgetLabel->setFrameShadow(QFrame::Sunken);
+    setDesignFontSize(m_budgetLabel, 20); // 15 points
+    layout->addWidget(m_budgetLabel, QRect(876, 40, 219, 48));
 
     QPushButton *cutoff = glowButton(this, "Button1", caption(dm, 472));
     QPushButton *cluster = glowButton(this, "Button2", caption(dm, 425));
     QPushButton *lecture = glowButton(this, "Button4", caption(dm, 413));
-    connect(cutoff, &QPushButton::clicked, this, &ConsultationWindow::Button1Click);
+    connect(cutoff, &QPushButton::clicked, this, &ConsultationWindow::onCutoff);
     int y = 104;
     for (QPushButton *b : {cutoff, cluster, lecture}) {
         layout->addWidget(b, QRect(876, y, 219, 34));
@@ -196,23 +196,23 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
 
     m_powerButton = glowButton(this, "Button6", caption(dm, 535));
     layout->addWidget(m_powerButton, QRect(876, 284, 219, 38));
-    connect(m_powerButton, &QPushButton::clicked, this, &ConsultationWindow::Button6Click);
+    connect(m_powerButton, &QPushButton::clicked, this, &ConsultationWindow::onPowerTable);
     m_removeButton = glowButton(this, "Knop38", dm.text(552));
     layout->addWidget(m_removeButton, QRect(876, 330, 219, 34));
-    connect(m_removeButton, &QPushButton::clicked, this, &ConsultationWindow::Knop38Click);
+    connect(m_removeButton, &QPushButton::clicked, this, &ConsultationWindow::onRemoveLast);
     m_saveButton = glowButton(this, "Button5", dm.text(553));
     layout->addWidget(m_saveButton, QRect(876, 370, 219, 34));
-    connect(m_saveButton, &QPushButton::clicked, this, &ConsultationWindow::Button5Click);
+    connect(m_saveButton, &QPushButton::clicked, this, &ConsultationWindow::onSave);
     m_stopButton = glowButton(this, "Comando17", QStringLiteral("STOP"));
     layout->addWidget(m_stopButton, QRect(876, 500, 219, 40));
-    connect(m_stopButton, &QPushButton::clicked, this, &ConsultationWindow::Comando17Click);
+    connect(m_stopButton, &QPushButton::clicked, this, &ConsultationWindow::onStop);
     resize(1111, 571);
 }
 
-bool ConsultationWindow::FormCreate(const std::function<void(int)> &progress) {
+bool ConsultationWindow::startConsultation(const std::function<void(int)> &progress) {
     if (!m_consultation.start(progress))
         return false;
-    m_panel->setText(m_consultation.budget().panel());
+    m_budgetLabel->setText(m_consultation.budget().panel());
     m_removeButton->setEnabled(m_consultation.canRemove());
     m_categories[4]->setChecked(true); // all arguments in detail
     m_listGrid->setFocus();
@@ -220,13 +220,13 @@ bool ConsultationWindow::FormCreate(const std::function<void(int)> &progress) {
     return true;
 }
 
-bool ConsultationWindow::FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers) {
+bool ConsultationWindow::startConsultation(QProgressBar *callerBar, const QList<QWidget *> &callers) {
     bool built = false;
     {
         InputHold hold(callers);
         callerBar->setValue(10);
         callerBar->show();
-        built = FormCreate([callerBar](int value) {
+        built = startConsultation([callerBar](int value) {
             callerBar->setValue(value);
             QCoreApplication::processEvents();
         });
@@ -235,7 +235,7 @@ bool ConsultationWindow::FormCreate(QProgressBar *callerBar, const QList<QWidget
     return built;
 }
 
-void ConsultationWindow::GroupBox1Clic() {
+void ConsultationWindow::onCategoryChanged() {
     for (int i = 0; i < 6; ++i)
         if (m_categories[i]->isChecked())
             m_list.setCategory(buttonCategories[i].category);
@@ -249,7 +249,7 @@ void ConsultationWindow::GroupBox1Clic() {
 
 void ConsultationWindow::refreshList() {
     m_rows = m_list.rows();
-    showSearchedNames(*m_listModel, *m_match, *m_zoek, m_rows, m_list.search().searchText());
+    showSearchedNames(*m_listModel, *m_match, *m_searchLabel, m_rows, m_list.search().searchText());
     if (!m_rows.empty())
         m_listGrid->setCurrentIndex(m_listModel->index(0, 0));
 }
@@ -281,7 +281,7 @@ void ConsultationWindow::setPowerView(bool on) {
     (on ? m_powerGrid : m_listGrid)->setFocus();
 }
 
-void ConsultationWindow::Button6Click() {
+void ConsultationWindow::onPowerTable() {
     if (m_building)
         return;
     if (m_powerView) {
@@ -310,7 +310,7 @@ void ConsultationWindow::Button6Click() {
     setPowerView(true);
 }
 
-void ConsultationWindow::Knop38Click() {
+void ConsultationWindow::onRemoveLast() {
     if (m_building)
         return;
     showBlinking(m_hint, m_blink, false);
@@ -319,7 +319,7 @@ void ConsultationWindow::Knop38Click() {
     showBlinking(m_hint, m_blink, true);
 }
 
-void ConsultationWindow::Button5Click() {
+void ConsultationWindow::onSave() {
     if (m_building)
         return;
     const QString folder =
@@ -328,7 +328,7 @@ void ConsultationWindow::Button5Click() {
     m_listGrid->setFocus();
 }
 
-void ConsultationWindow::Comando17Click() {
+void ConsultationWindow::onStop() {
     if (m_building || m_ended)
         return;
     m_ended = true;
@@ -349,10 +349,10 @@ void ConsultationWindow::openGraph() {
 }
 
 void ConsultationWindow::questionAsked() {
-    m_panel->setText(m_consultation.budget().panel()); // what the charge left
+    m_budgetLabel->setText(m_consultation.budget().panel()); // what the charge left
     if (m_powerView)
         setPowerView(false);
-    GroupBox1Clic(); // the list anew from its first row, its letters cleared
+    onCategoryChanged(); // the list anew from its first row, its letters cleared
 }
 
 void ConsultationWindow::askCurrentRow() {
@@ -364,7 +364,7 @@ void ConsultationWindow::askCurrentRow() {
         m_tutor.propose(number);
         // Back to every argument in detail, the list rebuilt even when it was checked.
         if (m_categories[4]->isChecked())
-            GroupBox1Clic();
+            onCategoryChanged();
         else
             m_categories[4]->setChecked(true);
         return;
@@ -385,7 +385,7 @@ void ConsultationWindow::askPowerRow(int row) {
     questionAsked();
 }
 
-void ConsultationWindow::Button1Click() {
+void ConsultationWindow::onCutoff() {
     if (m_building)
         return;
     CutoffWindow window(m_context, this);
@@ -404,5 +404,5 @@ void ConsultationWindow::closeEvent(QCloseEvent *event) {
     // The close box ends the consultation as STOP does.
     event->ignore();
     if (!m_ended)
-        Comando17Click();
+        onStop();
 }

@@ -21,7 +21,7 @@ class QPropertyAnimation;
 class GridModel;
 class MatchDelegate;
 
-// The consultation window (consultation_f): the student works on the hidden case, sees what
+// The consultation window: the student works on the hidden case, sees what
 // is known so far and what may still be asked, by category, and may look at the power table,
 // remove the last argument, save the consultation and end it with its history.
 class ConsultationWindow : public QDialog {
@@ -29,23 +29,28 @@ class ConsultationWindow : public QDialog {
 public:
     ConsultationWindow(Context &context, zembro::consult::CaseRecord &record, QWidget *owner);
 
-    // The creation: enters the case while progress gets 10 to 70 (the caller's bar). False,
-    // after the data layer's report, when the case could not be entered: nothing is shown.
-    bool FormCreate(const std::function<void(int)> &progress);
+    // Enters the case while progress gets 10 to 70 (the caller's bar). False, after the data
+    // layer's report, when the case could not be entered: nothing is shown.
+    bool startConsultation(const std::function<void(int)> &progress);
     // The same with the caller's bar moving (repainted as it goes) and the callers taking no
     // clicks, keys or close requests until it is done; the bar is hidden again.
-    bool FormCreate(QProgressBar *callerBar, const QList<QWidget *> &callers);
+    bool startConsultation(QProgressBar *callerBar, const QList<QWidget *> &callers);
 
-    void Knop38Click();
+    // Removes the last asked argument; the start arguments stay.
+    void onRemoveLast();
     // Double click or Enter in the right list: asks the argument of the current row, or
     // proposes the diagnosis of the current row.
     void askCurrentRow();
     // Double click in the power table: asks the argument of that row.
     void askPowerRow(int row);
-    void Button1Click();
-    void Button5Click();
-    void Button6Click();
-    void Comando17Click();
+    // Shows the most probable diagnoses against their cutoffs.
+    void onCutoff();
+    // Saves the consultation in the program's folder, to be loaded again later.
+    void onSave();
+    // Switches between the power table and the entered arguments.
+    void onPowerTable();
+    // Ends the consultation, with its history when the student wants it.
+    void onStop();
     bool isBuildingPowerTable() const { return m_building; }
 
 protected:
@@ -53,8 +58,8 @@ protected:
     void reject() override;
 
 private:
-    // GroupBox1Clic: the right list for the checked category.
-    void GroupBox1Clic();
+    // The right list for the checked category, from its first row with its letters cleared.
+    void onCategoryChanged();
     void refreshList();
     void refreshEntered();
     void refreshPowerTable();
@@ -85,8 +90,8 @@ private:
     MatchDelegate *m_match;
     QLabel *m_argumentsLabel;
     QLabel *m_diagnosesLabel;
-    QLabel *m_panel;
-    QLabel *m_zoek;
+    QLabel *m_budgetLabel;
+    QLabel *m_searchLabel;
     QLabel *m_hint;
     QPropertyAnimation *m_blink;
     QPushButton *m_powerButton;

@@ -7,8 +7,23 @@
 
 namespace zembro::consult {
 
-using kb::N;
 using kb::S;
+
+namespace {
+
+// The condition of a category's arguments; literal, since the quick search extends the text.
+const char *categoryCondition(ConsultList::Category category) {
+    switch (category) {
+    case ConsultList::History:
+        return "sym.TTYPE=2 )";
+    case ConsultList::Examination:
+        return "sym.TTYPE=3 )";
+    default:
+        return "sym.TTYPE=5 )";
+    }
+}
+
+} // namespace
 
 ConsultList::ConsultList(kb::DataModule &dm, const kb::Settings &settings)
     : m_dm(dm), m_settings(settings), m_sym(dm, S("sym"), S("sympe"), S("sym_sortnr")),
@@ -22,16 +37,13 @@ void ConsultList::setCategory(Category category) {
     switch (category) {
     case History:
     case Examination:
-    case Imaging: {
-        const int ttype = category == History ? 2 : category == Examination ? 3 : 5;
+    case Imaging:
         statement = {
-            S("select nrs,SYMPE,TELLER from  sym   where (not nrs in (select nrsarg from expands)  and "
-              "sym.TTYPE=") +
-                N(ttype) + S(" )"),
+            S("select nrs,SYMPE,TELLER from  sym   where (not nrs in (select nrsarg from expands)  and ") +
+                S(categoryCondition(category)),
             true, S("sym.sym_sortnr")};
         m_search = &m_sym;
         break;
-    }
     case Laboratory:
         statement = {
             S("select nrs,SYMPE,TELLER from  sym   where (not nrs in (select nrsarg from expands)  and "

@@ -16,8 +16,8 @@ struct ListItem {
     QString name;
 };
 
-// The consultation window's right list (GroupBox1Clic): the arguments that may be asked by
-// category, or the diagnoses that may be proposed, narrowed by the quick search.
+// The consultation window's right list: the arguments that may be asked by category, or the
+// diagnoses that may be proposed, narrowed by the quick search.
 class ConsultList {
 public:
     enum Category {

@@ -87,11 +87,11 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
     m_firstModel = new GridModel({QStringLiteral("SYMPE")}, this);
     m_firstGrid = startGrid(this, "MyNoScrollDBGrid1", m_firstModel);
     layout->addWidget(m_firstGrid, QRect(428, 56, 200, 400));
-    connect(m_firstGrid, &QTableView::clicked, this, &ConsultStartWindow::firstListClick);
+    connect(m_firstGrid, &QTableView::clicked, this, &ConsultStartWindow::onFirstRowClicked);
     m_secondModel = new GridModel({QStringLiteral("SYMPE")}, this);
     m_secondGrid = startGrid(this, "MyNoScrollDBGrid2", m_secondModel);
     layout->addWidget(m_secondGrid, QRect(644, 56, 200, 400));
-    connect(m_secondGrid, &QTableView::clicked, this, &ConsultStartWindow::secondListClick);
+    connect(m_secondGrid, &QTableView::clicked, this, &ConsultStartWindow::onSecondRowClicked);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -100,13 +100,13 @@ ConsultStartWindow::ConsultStartWindow(Context &context, consult::CaseRecord &re
 
     QPushButton *start = glowButton(this, "command9", dm.text(417));
     layout->addWidget(start, QRect(428, 500, 200, 40));
-    connect(start, &QPushButton::clicked, this, &ConsultStartWindow::command9Click);
+    connect(start, &QPushButton::clicked, this, &ConsultStartWindow::onStart);
     QPushButton *stop = glowButton(this, "Comando17", dm.text(233));
     layout->addWidget(stop, QRect(716, 500, 128, 40));
-    connect(stop, &QPushButton::clicked, this, &ConsultStartWindow::Comando17Click);
+    connect(stop, &QPushButton::clicked, this, &ConsultStartWindow::onStop);
     resize(860, 560);
 
-    // FormCreate: only the patient kinds and courses the disease has are offered.
+    // Only the patient kinds and courses the disease has are offered.
     const std::vector<int> kinds = m_lists.patientKinds();
     const std::vector<int> courses = m_lists.courses();
     for (int i = 0; i < 4; ++i) {
@@ -154,7 +154,7 @@ void ConsultStartWindow::buildFirstList() {
     m_firstGrid->setCurrentIndex({});
 }
 
-void ConsultStartWindow::firstListClick(const QModelIndex &index) {
+void ConsultStartWindow::onFirstRowClicked(const QModelIndex &index) {
     if (!index.isValid() || index.row() >= static_cast<int>(m_firstRows.size()))
         return;
     m_first = m_firstRows[static_cast<size_t>(index.row())];
@@ -164,13 +164,13 @@ void ConsultStartWindow::firstListClick(const QModelIndex &index) {
     m_secondGrid->clearSelection();
 }
 
-void ConsultStartWindow::secondListClick(const QModelIndex &index) {
+void ConsultStartWindow::onSecondRowClicked(const QModelIndex &index) {
     if (!index.isValid() || index.row() >= static_cast<int>(m_secondRows.size()))
         return;
     m_second = m_secondRows[static_cast<size_t>(index.row())];
 }
 
-void ConsultStartWindow::command9Click() {
+void ConsultStartWindow::onStart() {
     zembro::kb::DataModule &dm = m_context.dm;
     if (m_first.nrs <= 0 || m_second.nrs <= 0) {
         dm.messages().okNumbered(90, dm.text(90));
@@ -184,7 +184,7 @@ void ConsultStartWindow::command9Click() {
     consult::presentCase(dm, m_record, m_first.name, m_second.name);
     {
         ConsultationWindow consultation(m_context, m_record, this);
-        if (consultation.FormCreate(m_progress, {this, parentWidget()})) {
+        if (consultation.startConsultation(m_progress, {this, parentWidget()})) {
             hide();
             if (parentWidget())
                 parentWidget()->hide();
@@ -194,6 +194,6 @@ void ConsultStartWindow::command9Click() {
     done(QDialog::Accepted);
 }
 
-void ConsultStartWindow::Comando17Click() {
+void ConsultStartWindow::onStop() {
     done(QDialog::Rejected);
 }

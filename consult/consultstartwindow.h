@@ -13,7 +13,7 @@ class QRadioButton;
 class QTableView;
 class GridModel;
 
-// The consultation start (cons_start_f): for the diagnosis the tutor chose, the patient kind,
+// The consultation start: for the diagnosis the tutor chose, the patient kind,
 // the course and two first arguments, each limited to what fits the disease and the choices
 // before it. START presents the case and opens the consultation.
 class ConsultStartWindow : public QDialog {
@@ -22,14 +22,16 @@ public:
     // The owner is the case-selection window; it is hidden while the consultation runs.
     ConsultStartWindow(Context &context, zembro::consult::CaseRecord &record, int nrz, QWidget *owner);
 
-    void command9Click();
-    void Comando17Click();
+    // Presents the case with the two picked arguments and opens the consultation; both must be
+    // picked first.
+    void onStart();
+    void onStop();
 
 private:
     // Any change of patient or course: the first list anew, both picks cleared.
     void buildFirstList();
-    void firstListClick(const QModelIndex &index);
-    void secondListClick(const QModelIndex &index);
+    void onFirstRowClicked(const QModelIndex &index);
+    void onSecondRowClicked(const QModelIndex &index);
     int checkedPatient() const;
     int checkedCourse() const;
     static void fill(GridModel *model, const std::vector<zembro::kb::Argument> &rows);

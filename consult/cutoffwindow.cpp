@@ -1,7 +1,7 @@
 #include "consult/cutoffwindow.h"
 
-#include "kb/datamodule.h"
 #include "consult/explanation.h"
+#include "kb/datamodule.h"
 #include "widgets/listwidgets.h"
 #include "widgets/scaledlayout.h"
 

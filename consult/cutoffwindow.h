@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-// The cutoff window (cutoff_info): the six most probable diagnoses now, green when past their
+// The cutoff window: the six most probable diagnoses now, green when past their
 // own cutoff, red otherwise.
 class CutoffWindow : public QDialog {
     Q_OBJECT

@@ -7,7 +7,6 @@
 
 namespace zembro::consult {
 
-using kb::N;
 using kb::S;
 
 QString splitAfterFirstSentence(const QString &message) {
@@ -20,7 +19,8 @@ DiagnosisChooser::DiagnosisChooser(kb::DataModule &dm, const kb::Settings &setti
       m_explanation(splitAfterFirstSentence(dm.text(215))) {
     if (settings.user_level == S("Nurse")) {
         // Only the diagnoses common enough in the region; letters found only in the others
-        // are refused rather than shown as an empty list.
+        // are refused rather than shown as an empty list. The limit stays in the text, as
+        // settings hold it: the quick search extends this statement and its condition.
         const QString common =
             S("(") + settings.region_field + S(" >=") + kb::fixed(settings.nurse_lim, 6, 10) + S(")");
         m_statement = {S("SELECT nrz, zieke,TELLER FROM DIAG WHERE ") + common, true, S("DIAG_SORTNR")};
@@ -51,7 +51,9 @@ std::vector<ChosenDiagnosis> DiagnosisChooser::rows() {
 }
 
 bool DiagnosisChooser::offers(int nrz) {
-    return m_dm.readInt(S("select count(*) from (") + m_statement.base + S(") where nrz=") + N(nrz)) > 0;
+    return m_dm.query(S("select count(*) from (") + m_statement.base + S(") where nrz=?1"))
+               .bind(nrz)
+               .scalar<int>() > 0;
 }
 
 } // namespace zembro::consult

@@ -16,7 +16,7 @@ struct ChosenDiagnosis {
     QString name;
 };
 
-// The diagnosis chooser (choose_diag2): when a question fitted no sensible hypothesis the
+// The diagnosis chooser: when a question fitted no sensible hypothesis the
 // student names the diagnosis they had in mind. First an explanation, then, after "ok", the
 // diagnoses of the level to choose from with the quick search.
 class DiagnosisChooser {

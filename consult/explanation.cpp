@@ -10,22 +10,19 @@ namespace zembro::consult {
 
 namespace {
 
-using kb::N;
 using kb::S;
 
 // The column of PROBABILITA that holds the log-odds after every argument asked so far.
 QString currentColumn(kb::DataModule &dm) {
-    return S("Pro") + N(dm.readInt(S("select count( * ) from SINTOMIS")) + 1);
+    return kb::probabilityColumn(dm.readInt(S("select count( * ) from SINTOMIS")) + 1);
 }
 
-std::vector<kb::Argument> arguments(kb::DataModule &dm, const QString &sql) {
+// The rows (NRS, name) of a statement whose ?1 is the diagnosis.
+std::vector<kb::Argument> arguments(kb::DataModule &dm, const QString &sql, int nrz) {
     std::vector<kb::Argument> out;
-    dm.forEachRow(
-        sql,
-        [&](const kb::Statement &row) {
-            out.push_back({row.columnInt(0), row.columnString(1)});
-        },
-        "with message : \n\r");
+    dm.query(sql).bind(nrz).run([&](const kb::Statement &row) {
+        out.push_back({row.columnInt(0), row.columnString(1)});
+    });
     return out;
 }
 
@@ -36,29 +33,34 @@ Explanation explainDiagnosis(kb::DataModule &dm, int nrz, const QString &name) {
     e.nrz = nrz;
     e.name = name;
     const QString column = currentColumn(dm);
-    const QString own = S("(select ") + column + S(" from PROBABILITA where nrz=") + N(nrz) + S(")");
+    const QString own = S("(select ") + column + S(" from PROBABILITA where nrz=?1)");
     // Compared with the stored value itself: a rounded copy of it could count the diagnosis
     // above itself.
-    e.rank = 1 + dm.readInt(S("select count(distinct ") + column + S(") from PROBABILITA where ") +
-                                column + S(" > ") + own);
-    const double odds =
-        std::pow(10.0, dm.readDouble(S("select ") + column + S(" from PROBABILITA where nrz=") + N(nrz)));
+    e.rank = 1 + dm.query(S("select count(distinct ") + column + S(") from PROBABILITA where ") + column +
+                          S(" > ") + own)
+                     .bind(nrz)
+                     .scalar<int>();
+    const double odds = std::pow(
+        10.0,
+        dm.query(S("select ") + column + S(" from PROBABILITA where nrz=?1")).bind(nrz).scalar<double>());
     e.probability = kb::fixed(100.0 * odds / (odds + 1.0), 2, 7);
 
-    // The asked arguments the diagnosis has, with the columns given.
-    const auto asked = [nrz](const char *columns) {
+    // The asked arguments the diagnosis (?1) has, with the columns given.
+    const auto asked = [](const char *columns) {
         return S("SELECT ") + S(columns) +
                S(" FROM (ASSOCDATA INNER JOIN SINTOMIS ON ASSOCDATA.NRS = SINTOMIS.NRS) INNER JOIN SYM ON "
-                 "SINTOMIS.NRS = SYM.NRS WHERE (((ASSOCDATA.NRZ)=") +
-               N(nrz);
+                 "SINTOMIS.NRS = SYM.NRS WHERE (((ASSOCDATA.NRZ)=?1");
     };
-    e.fitPresent = arguments(dm, asked("SINTOMIS.NRS, SYM.SYMPE") + S(") AND ((SINTOMIS.Presente)=-1))"));
-    e.fitAbsent = arguments(dm, asked("SINTOMIS.NRS, SYM.SYMPE") + S(") AND ((SINTOMIS.Presente)=0))"));
+    e.fitPresent =
+        arguments(dm, asked("SINTOMIS.NRS, SYM.SYMPE") + S(") AND ((SINTOMIS.Presente)=-1))"), nrz);
+    e.fitAbsent = arguments(dm, asked("SINTOMIS.NRS, SYM.SYMPE") + S(") AND ((SINTOMIS.Presente)=0))"), nrz);
     // Whatever their answer; a subquery rather than a stored view, so the file's schema stays
     // as it is.
-    e.unexplained = arguments(dm, S("SELECT  SINTOMIS.NRS, SYM.SYMPE, sintomis.presente FROM SINTOMIS INNER "
-                                    "JOIN SYM ON SINTOMIS.NRS = SYM.NRS  WHERE (sintomis.nrs not in (") +
-                                      asked("SINTOMIS.NRS") + S(")))) AND ((SINTOMIS.Presente)=-1)"));
+    e.unexplained = arguments(dm,
+                              S("SELECT  SINTOMIS.NRS, SYM.SYMPE, sintomis.presente FROM SINTOMIS INNER "
+                                "JOIN SYM ON SINTOMIS.NRS = SYM.NRS  WHERE (sintomis.nrs not in (") +
+                                  asked("SINTOMIS.NRS") + S(")))) AND ((SINTOMIS.Presente)=-1)"),
+                              nrz);
     return e;
 }
 
@@ -71,8 +73,7 @@ std::vector<CutoffLine> cutoffLines(kb::DataModule &dm) {
               "DIAG.NRZ ORDER BY PROBABILITA.") +
             column + S(" DESC, PROBABILITA.NRZ LIMIT 6"),
         [&](const kb::Statement &row) {
-            out.push_back({row.columnInt(0), row.columnString(3),
-                           row.columnDouble(1) > row.columnDouble(2)});
+            out.push_back({row.columnInt(0), row.columnString(3), row.columnDouble(1) > row.columnDouble(2)});
         },
         " open2sql error, with message : ");
     return out;

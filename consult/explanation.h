@@ -9,15 +9,15 @@ class DataModule;
 
 namespace zembro::consult {
 
-// Why a diagnosis stands where it stands (not_intell): its rank and probability at this point
+// Why a diagnosis stands where it stands: its rank and probability at this point
 // of the case, and the asked arguments sorted by how they bear on it.
 struct Explanation {
     int nrz = 0;
     QString name;
     int rank = 0;                          // 1 + count of distinct current log-odds above the diagnosis's own
     QString probability;                   // 100*10^L/(10^L+1), width 7, 2 decimals
-    std::vector<kb::Argument> fitPresent; // present, and the diagnosis has them
-    std::vector<kb::Argument> fitAbsent;  // absent, and the diagnosis has them
+    std::vector<kb::Argument> fitPresent;  // present, and the diagnosis has them
+    std::vector<kb::Argument> fitAbsent;   // absent, and the diagnosis has them
     std::vector<kb::Argument> unexplained; // present, and the diagnosis lacks them
 };
 

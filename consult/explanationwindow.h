@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-// The explanation window (not_intell_f): the rank and probability of a diagnosis at this point
+// The explanation window: the rank and probability of a diagnosis at this point
 // of the case, and the asked arguments that fit it, that it lacks, and that it leaves unexplained.
 class ExplanationWindow : public QDialog {
     Q_OBJECT

@@ -10,7 +10,6 @@
 
 namespace zembro::consult {
 
-using kb::N;
 using kb::S;
 
 int historyClass(long long lr) {
@@ -33,7 +32,8 @@ void ConsultationHistory::ensurePictures(const QString &folder) {
         m_dm.execute(S("insert into BMP_REF (REF, BMP) values (?, ?)"), 10, [&](kb::Statement &s, int i) {
             const int k = i / 2;
             const bool confirming = i % 2 == 0;
-            QFile file(QDir(folder).filePath((confirming ? S("pc_") : S("pe_")) + N(k) + S(".bmp")));
+            QFile file(
+                QDir(folder).filePath((confirming ? S("pc_") : S("pe_")) + QString::number(k) + S(".bmp")));
             const QByteArray picture = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             s.bind(1, confirming ? k + 1 : -(k + 1));
             if (picture.isEmpty())
@@ -46,42 +46,48 @@ void ConsultationHistory::ensurePictures(const QString &folder) {
 
 History ConsultationHistory::build(int nrz) {
     History history;
-    const QString Z = N(nrz);
     const int n = m_dm.readInt(S("select count(*) from sintomis"));
-    const double p =
-        m_dm.readDouble(S("select Pro") + N(n + 1) + S(" from Probabilita where probabilita.nrz=") + Z);
+    const double p = m_dm.query(S("select ") + kb::probabilityColumn(n + 1) +
+                                S(" from Probabilita where probabilita.nrz=?1"))
+                         .bind(nrz)
+                         .scalar<double>();
     history.percent = 100 * std::pow(10.0, p) / (std::pow(10.0, p) + 1);
     history.percentText = kb::fixed(history.percent, 2, 5) + S(" %");
-    history.disease = m_dm.readString(S("select zieke from diag where nrz=") + Z);
+    history.disease = m_dm.query(S("select zieke from diag where nrz=?1")).bind(nrz).scalar<QString>();
 
     m_dm.inTransaction([&] {
         m_dm.execute(S("delete from poterireplex2"));
-        m_dm.execute(
-            S("insert into poterireplex2 ( nrz,numero,nrs,nrs_nm,LR,klas,presente, ref,plusmin ) SELECT  ") +
-            Z +
-            S(" as nrz,numero,s.nrs,s.nrs_nm, 1E-2 as LR, 'class' as klas, s.presente,0,'+-' as plusmin from "
-              "sintomis s"));
+        m_dm
+            .query(S(
+                "insert into poterireplex2 ( nrz,numero,nrs,nrs_nm,LR,klas,presente, ref,plusmin ) SELECT  "
+                "?1 as nrz,numero,s.nrs,s.nrs_nm, 1E-2 as LR, 'class' as klas, s.presente,0,'+-' as plusmin "
+                "from sintomis s"))
+            .bind(nrz)
+            .run();
         for (int i = 1; i <= n; ++i) {
             // The step's change of the disease's log-odds, as text with two decimals; its
             // likelihood ratio 10^d rounded to a whole number decides the class.
-            const QString d = kb::fixed(m_dm.readDouble(S("select pro") + N(i + 1) + S("-pro") + N(i) +
-                                                       S(" from probabilita where nrz=") + Z),
-                                        2, 15);
+            const QString d =
+                kb::fixed(m_dm.query(S("select ") + kb::probabilityColumn(i + 1) + S("-") +
+                                     kb::probabilityColumn(i) + S(" from probabilita where nrz=?1"))
+                              .bind(nrz)
+                              .scalar<double>(),
+                          2, 15);
             const long long lr = std::llround(std::pow(10.0, d.toDouble()));
-            m_dm.execute(S("update poterireplex2 set lr=") + N(lr) + S(" where numero=") + N(i));
+            m_dm.query(S("update poterireplex2 set lr=?1 where numero=?2")).bind(lr).bind(i).run();
         }
         // The class statements hold for every row at once; the last run of them decides.
         const auto classText = [&](int number) { return m_dm.text(number); };
-        m_dm.execute(S("update Poterireplex2 SET ref=5, klas=") + kb::quoted(S(" ") + classText(89) + S(" ")) +
-                    S(" where lr >=58"));
+        m_dm.execute(S("update Poterireplex2 SET ref=5, klas=") +
+                     kb::quoted(S(" ") + classText(89) + S(" ")) + S(" where lr >=58"));
         m_dm.execute(S("update Poterireplex2 SET ref=4, klas=") + kb::quoted(classText(88)) +
-                    S(" where lr <58"));
+                     S(" where lr <58"));
         m_dm.execute(S("update Poterireplex2 SET ref=3, klas=") + kb::quoted(classText(87)) +
-                    S(" where lr <17"));
+                     S(" where lr <17"));
         m_dm.execute(S("update Poterireplex2 SET ref=2, klas=") + kb::quoted(classText(86)) +
-                    S(" where lr <6"));
+                     S(" where lr <6"));
         m_dm.execute(S("update Poterireplex2 SET ref=1, klas=") + kb::quoted(classText(85)) +
-                    S(" where lr <1.6"));
+                     S(" where lr <1.6"));
         m_dm.execute(S("update Poterireplex2 SET plusmin='+' where presente=-1"));
         m_dm.execute(S("update Poterireplex2 SET ref=-ref, plusmin='-' where presente<>-1"));
     });

@@ -28,11 +28,11 @@ struct HistoryRow {
 struct History {
     QString disease;     // name of the hidden disease
     double percent = 0;  // its probability now, in percent
-    QString percentText; // as Label4 shows it: 2 decimals in a field of 5, then " %"
+    QString percentText; // as the history window shows it: 2 decimals in a field of 5, then " %"
     std::vector<HistoryRow> rows;
 };
 
-// The history of a consultation (hist_of_cons): every asked argument, in the order asked,
+// The history of a consultation: every asked argument, in the order asked,
 // with the likelihood ratio it contributed to the hidden disease and a class from it. The
 // rows are kept in poterireplex2.
 class ConsultationHistory {

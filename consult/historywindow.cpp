@@ -63,16 +63,16 @@ HistoryWindow::HistoryWindow(Context &context, int nrz, QWidget *owner)
     connect(button, &QPushButton::clicked, this, &QDialog::accept);
     resize(902, 544);
 
-    // FormCreate: the class pictures, should the base have lost them.
+    // The class pictures, should the base have lost them.
     zembro::consult::ConsultationHistory(dm).ensurePictures(QDir::currentPath());
 }
 
 void HistoryWindow::showEvent(QShowEvent *event) {
-    FormActivate();
+    refreshHistory();
     QDialog::showEvent(event);
 }
 
-void HistoryWindow::FormActivate() {
+void HistoryWindow::refreshHistory() {
     const zembro::consult::History history = zembro::consult::ConsultationHistory(m_context.dm).build(m_nrz);
     m_disease->setText(history.disease);
     m_percent->setText(history.percentText);

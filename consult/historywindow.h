@@ -7,7 +7,7 @@ class QLabel;
 class QTableView;
 class GridModel;
 
-// The history of a consultation (Form16): the hidden disease, how probable it is now, and the
+// The history of a consultation: the hidden disease, how probable it is now, and the
 // asked arguments in their order, green when present, with the power class each contributed.
 class HistoryWindow : public QDialog {
     Q_OBJECT
@@ -18,8 +18,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // FormActivate: the history rebuilt from the case as it stands.
-    void FormActivate();
+    // Rebuilt on every show, from the case as it stands then.
+    void refreshHistory();
 
     Context &m_context;
     int m_nrz;

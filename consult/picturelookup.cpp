@@ -8,7 +8,6 @@ namespace zembro::consult {
 
 namespace {
 
-using kb::N;
 using kb::S;
 
 // Markers of the path columns that stand for a rule rather than a picture.
@@ -29,27 +28,36 @@ const char *const knottPerstans = "Microscopy\\Knott - nucleopore\\Knott - nucle
                                   "negative\\Knott - nucleopore Mansonella perstans";
 
 QString bySubject(kb::DataModule &dm, const char *table, const PictureQuestion &q) {
-    return dm.readString(S("SELECT path  FROM ") + S(table) + S(" where (NRS = ") + N(q.argument) +
-                         S(") And (Subject =") + kb::quoted(q.subject) + S(") And (path <> 'non presente')"));
+    return dm
+        .query(S("SELECT path  FROM ") + S(table) +
+               S(" where (NRS = ?1) And (Subject =?2) And (path <> 'non presente')"))
+        .bind(q.argument)
+        .bind(q.subject)
+        .scalar<QString>();
+}
+
+QString negativePath(kb::DataModule &dm, int argument) {
+    return dm.query(S("SELECT path  FROM negativPath where nrs=?1")).bind(argument).scalar<QString>();
 }
 
 std::vector<PictureChoice> clinicalPicture(kb::DataModule &dm, const PictureQuestion &q) {
     // The row for the patient's subject wins over the row for any patient.
     QString own, anyone;
-    dm.forEachRow(
-        S("SELECT ClinicalImage.Age, ClinicalImage.Path FROM ClinicalImage WHERE (((ClinicalImage.NRS)=") +
-            N(q.argument) + S(") AND ((ClinicalImage.NRZ)=") + N(q.disease) +
-            S(") AND ((ClinicalImage.Continent)=") + N(q.continent) +
-            S(") AND ((ClinicalImage.presentIm)<>0))"),
-        [&](const kb::Statement &row) {
+    dm.query(
+          S("SELECT ClinicalImage.Age, ClinicalImage.Path FROM ClinicalImage WHERE (((ClinicalImage.NRS)=?1) "
+            "AND ((ClinicalImage.NRZ)=?2) AND ((ClinicalImage.Continent)=?3) AND "
+            "((ClinicalImage.presentIm)<>0))"))
+        .bind(q.argument)
+        .bind(q.disease)
+        .bind(q.continent)
+        .run([&](const kb::Statement &row) {
             const QString age = row.columnString(0);
             const QString path = row.columnString(1);
             if (own.isEmpty() && age == q.subject && !q.subject.isEmpty())
                 own = path;
             if (anyone.isEmpty() && age == ageIndifferent)
                 anyone = path;
-        },
-        " open3 error, with message : ");
+        });
     const QString path = own.isEmpty() ? anyone : own;
     return path.isEmpty() ? std::vector<PictureChoice>{} : std::vector<PictureChoice>{{path, 0, 0}};
 }
@@ -57,7 +65,7 @@ std::vector<PictureChoice> clinicalPicture(kb::DataModule &dm, const PictureQues
 std::vector<PictureChoice> positive(kb::DataModule &dm, const PictureQuestion &q) {
     if (q.bitmap == 4)
         return clinicalPicture(dm, q);
-    QString path = dm.readString(S("SELECT path  FROM pathimm where nrs=") + N(q.argument));
+    QString path = dm.query(S("SELECT path  FROM pathimm where nrs=?1")).bind(q.argument).scalar<QString>();
     if (path == differs)
         path = bySubject(dm, "MenWomChild", q);
     if (path.isEmpty() || path == notPresent)
@@ -66,14 +74,13 @@ std::vector<PictureChoice> positive(kb::DataModule &dm, const PictureQuestion &q
 }
 
 std::vector<PictureChoice> negative(kb::DataModule &dm, const PictureQuestion &q) {
-    const QString path = dm.readString(S("SELECT path  FROM negativPath where nrs=") + N(q.argument));
+    const QString path = negativePath(dm, q.argument);
     if (path == randomStool) {
         std::vector<PictureChoice> out;
         dm.forEachRow(
             S("SELECT path, numeroR FROM RandomStoolNP"),
             [&](const kb::Statement &row) {
-                out.push_back({row.columnString(0), normalAnswer,
-                               stoolAnswerOffset + row.columnInt(1)});
+                out.push_back({row.columnString(0), normalAnswer, stoolAnswerOffset + row.columnInt(1)});
             },
             " open3 error, with message : ");
         return out;
@@ -105,7 +112,7 @@ QString pictureSubject(kb::DataModule &dm) {
 }
 
 int pictureCode(kb::DataModule &dm, int argument) {
-    return dm.readInt(S("SELECT bitmap  FROM sym where nrs=") + N(argument));
+    return dm.query(S("SELECT bitmap  FROM sym where nrs=?1")).bind(argument).scalar<int>();
 }
 
 bool asksPicture(int bitmap, int ttype) {
@@ -127,14 +134,13 @@ QString picturesQuery(const QString &path) {
 QStringList matchingPictures(kb::DataModule &pictures, const QString &path) {
     QStringList found;
     pictures.forEachRow(
-        picturesQuery(path),
-        [&](const kb::Statement &row) { found << row.columnString(0); },
+        picturesQuery(path), [&](const kb::Statement &row) { found << row.columnString(0); },
         " open8 error, with message : ");
     return found;
 }
 
 int loopAnswer(kb::DataModule &dm, int argument) {
-    const QString path = dm.readString(S("SELECT path  FROM negativPath where nrs=") + N(argument));
+    const QString path = negativePath(dm, argument);
     if (path == thickLoop)
         return nonPathogenAnswer;
     if (path == knottLoop)
@@ -142,25 +148,40 @@ int loopAnswer(kb::DataModule &dm, int argument) {
     return 0;
 }
 
-QString answerListQuery(kb::DataModule &dm, int argument, bool detail) {
+std::vector<kb::Argument> answerList(kb::DataModule &dm, int argument, bool detail) {
+    std::vector<kb::Argument> out;
+    const auto row = [&](const kb::Statement &r) { out.push_back({r.columnInt(0), r.columnString(1)}); };
     if (!detail) {
         const int loop = loopAnswer(dm, argument);
-        return S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE FROM sym WHERE (sym.nrs=3000 or sym.nrs=") +
-               N(argument) + (loop != 0 ? S(" or sym.nrs=") + N(loop) : QString()) +
-               S(") ORDER BY SYM.SYMPE;");
+        if (loop == 0)
+            dm.query(S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE FROM sym WHERE (sym.nrs=3000 or sym.nrs=?1) "
+                       "ORDER BY SYM.SYMPE;"))
+                .bind(argument)
+                .run(row);
+        else
+            dm.query(S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE FROM sym WHERE (sym.nrs=3000 or sym.nrs=?1 or "
+                       "sym.nrs=?2) ORDER BY SYM.SYMPE;"))
+                .bind(argument)
+                .bind(loop)
+                .run(row);
+        return out;
     }
-    const int group = dm.readInt(S("SELECT nrsexp  FROM expands where nrsarg=") + N(argument));
+    const int group = dm.query(S("SELECT nrsexp  FROM expands where nrsarg=?1")).bind(argument).scalar<int>();
     const QString details =
-        S("FROM Expands INNER JOIN SYM ON Expands.NRSARG = SYM.NRS WHERE ((Expands.NRSEXP)=") + N(group);
-    if (dm.readInt(S("SELECT count(*)  FROM expands where nrsexp=") + N(group)) < 1)
-        return S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE ") + details + S(") ORDER BY SYM.SYMPE;");
-    if (group == stoolGroup)
-        return S("SELECT cast(numeroR+2000 as integer) AS NRS,cast(name as varchar(200)) AS SYMPE, "
-                 "cast(TTYPE as "
-                 "integer) AS TTYPE FROM RandomStoolNP UNION SELECT SYM.NRS, SYM.SYMPE, cast(SYM.tTYPE as "
-                 "integer) ") +
-               details + S(" AND ((SYM.tTYPE)=4 Or (SYM.tTYPE)=5))");
-    return S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE ") + details + S(") ORDER BY SYM.SYMPE");
+        S("FROM Expands INNER JOIN SYM ON Expands.NRSARG = SYM.NRS WHERE ((Expands.NRSEXP)=?1");
+    QString sql;
+    if (dm.query(S("SELECT count(*)  FROM expands where nrsexp=?1")).bind(group).scalar<int>() < 1)
+        sql = S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE ") + details + S(") ORDER BY SYM.SYMPE;");
+    else if (group == stoolGroup)
+        sql = S("SELECT cast(numeroR+2000 as integer) AS NRS,cast(name as varchar(200)) AS SYMPE, "
+                "cast(TTYPE as "
+                "integer) AS TTYPE FROM RandomStoolNP UNION SELECT SYM.NRS, SYM.SYMPE, cast(SYM.tTYPE as "
+                "integer) ") +
+              details + S(" AND ((SYM.tTYPE)=4 Or (SYM.tTYPE)=5))");
+    else
+        sql = S("SELECT SYM.NRS, SYM.SYMPE, SYM.tTYPE ") + details + S(") ORDER BY SYM.SYMPE");
+    dm.query(sql).bind(group).run(row);
+    return out;
 }
 
 } // namespace zembro::consult

@@ -1,4 +1,6 @@
 #pragma once
+#include "kb/domain.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -72,10 +74,10 @@ QStringList matchingPictures(kb::DataModule &pictures, const QString &path);
 // perstans; 0 otherwise.
 int loopAnswer(kb::DataModule &dm, int argument);
 
-// The answer list (NRS, SYMPE, TTYPE of SYM, in this order) for a picture of the argument: for
-// a detail of a group all the group's details (for the stool examination the look-alikes as
-// 2000 + NUMEROR and the laboratory and imaging details), otherwise the argument, 3000 and its
-// loopAnswer, so that a non-pathogen or Mansonella picture can be answered right.
-QString answerListQuery(kb::DataModule &dm, int argument, bool detail);
+// The answer list (NRS and SYMPE, in list order) for a picture of the argument: for a detail of
+// a group all the group's details (for the stool examination the look-alikes as 2000 + NUMEROR
+// and the laboratory and imaging details), otherwise the argument, 3000 and its loopAnswer, so
+// that a non-pathogen or Mansonella picture can be answered right.
+std::vector<kb::Argument> answerList(kb::DataModule &dm, int argument, bool detail);
 
 } // namespace zembro::consult

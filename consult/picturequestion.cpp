@@ -1,11 +1,11 @@
 #include "consult/picturequestion.h"
 
+#include "consult/picturelookup.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/usermessages.h"
-#include "consult/picturelookup.h"
 
 #include <algorithm>
 #include <random>
@@ -14,7 +14,6 @@ namespace zembro::consult {
 
 namespace {
 
-using kb::N;
 using kb::S;
 
 // A uniform draw from the run's generator; with a single candidate nothing is drawn, so a
@@ -61,13 +60,10 @@ bool PictureQuiz::choosePath() {
 void PictureQuiz::readAnswers() {
     kb::DataModule &dm = m_run.dm();
     if (m_request.detail)
-        m_group = dm.readInt(S("SELECT nrsexp  FROM expands where nrsarg=") + N(m_request.argument));
-    dm.forEachRow(
-        answerListQuery(dm, m_request.argument, m_request.detail),
-        [&](const kb::Statement &row) {
-            m_answers.push_back({row.columnInt(0), row.columnString(1)});
-        },
-        " open error, with message : ");
+        m_group =
+            dm.query(S("SELECT nrsexp  FROM expands where nrsarg=?1")).bind(m_request.argument).scalar<int>();
+    for (const kb::Argument &row : answerList(dm, m_request.argument, m_request.detail))
+        m_answers.push_back({row.nrs, row.name});
 }
 
 bool PictureQuiz::loadPicture() {
@@ -83,8 +79,7 @@ bool PictureQuiz::loadPicture() {
     pictures->forEachRow(
         picturesQuery(m_path) + S(" order by pad"),
         [&](const kb::Statement &row) {
-            found.push_back(
-                {row.columnString(0), QByteArray::fromStdString(row.columnText(1))});
+            found.push_back({row.columnString(0), QByteArray::fromStdString(row.columnText(1))});
         },
         " open8 error, with message : ");
     if (found.empty())
@@ -113,7 +108,7 @@ std::vector<int> PictureQuiz::rightAnswers() const {
 
 void PictureQuiz::count(const char *counter) {
     m_run.dm().execute(S("UPDATE imputdatabv SET ") + S(counter) + S("= ") + S(counter) +
-                      S("+1 where upper(Categ)=") + kb::quoted(m_run.settings().user_level.toUpper()));
+                       S("+1 where upper(Categ)=") + kb::quoted(m_run.settings().user_level.toUpper()));
 }
 
 PictureQuiz::Outcome PictureQuiz::answer(int nrs) {
@@ -130,8 +125,9 @@ PictureQuiz::Outcome PictureQuiz::answer(int nrs) {
         return m_outcome;
     count("IntImNotCor");
     const int right = m_request.present ? m_request.argument : m_negativeAnswer;
-    messages.okNumbered(445, dm.text(445) + S(" ") +
-                                 dm.readString(S("select sympe from sym where nrs=") + N(right)));
+    messages.okNumbered(445,
+                        dm.text(445) + S(" ") +
+                            dm.query(S("select sympe from sym where nrs=?1")).bind(right).scalar<QString>());
     return m_outcome = Outcome::Wrong;
 }
 

@@ -23,7 +23,7 @@ struct PictureAnswer {
     QString name;
 };
 
-// One picture question (cons_pict): the student says what a picture of the asked argument
+// One picture question: the student says what a picture of the asked argument
 // shows. Named apart from PictureQuestion of picturelookup.h, the lookup's own description of
 // the question.
 class PictureQuiz {

@@ -51,15 +51,15 @@ PictureWindow::PictureWindow(Context &context, zembro::consult::PictureQuiz &qui
     // The list opens at its first row.
     if (model->rowCount() > 0)
         m_answers->selectRow(0);
-    connect(m_answers, &QTableView::doubleClicked, this, [this] { MyNoHorScrollDBGrid1DblClick(); });
+    connect(m_answers, &QTableView::doubleClicked, this, [this] { onAnswer(); });
 
     QPushButton *ok = glowButton(this, "Button3", QStringLiteral("OK"));
     layout->addWidget(ok, QRect(440, 360, 140, 44));
-    connect(ok, &QPushButton::clicked, this, &PictureWindow::MyNoHorScrollDBGrid1DblClick);
+    connect(ok, &QPushButton::clicked, this, &PictureWindow::onAnswer);
 
     QPushButton *zoom = glowButton(this, "Button1", QStringLiteral("ZOOM"));
     layout->addWidget(zoom, QRect(16, 360, 120, 44));
-    connect(zoom, &QPushButton::clicked, this, &PictureWindow::Button1Click);
+    connect(zoom, &QPushButton::clicked, this, &PictureWindow::onZoom);
 
     auto *factors = new QGroupBox(this);
     factors->setObjectName(QStringLiteral("RadioGroup1"));
@@ -78,7 +78,7 @@ PictureWindow::PictureWindow(Context &context, zembro::consult::PictureQuiz &qui
 
     QPushButton *stop = glowButton(this, "Comando17", QStringLiteral("STOP"));
     layout->addWidget(stop, QRect(699, 420, 120, 44));
-    connect(stop, &QPushButton::clicked, this, &PictureWindow::Comando17Click);
+    connect(stop, &QPushButton::clicked, this, &PictureWindow::onStop);
     resize(835, 479);
 }
 
@@ -87,7 +87,7 @@ double PictureWindow::zoomFactor() const {
     return zembro::consult::zoomFactor(percent);
 }
 
-void PictureWindow::MyNoHorScrollDBGrid1DblClick() {
+void PictureWindow::onAnswer() {
     const int row = chosenRow(*m_answers);
     const auto &answers = m_quiz.answers();
     if (row < 0 || row >= static_cast<int>(answers.size()))
@@ -96,18 +96,18 @@ void PictureWindow::MyNoHorScrollDBGrid1DblClick() {
         accept();
 }
 
-void PictureWindow::Button1Click() {
+void PictureWindow::onZoom() {
     ZoomWindow zoom(m_image, zoomFactor(), this);
     openModalHidingOpener(*this, zoom);
 }
 
-void PictureWindow::Comando17Click() {
+void PictureWindow::onStop() {
     m_quiz.stop();
     done(QDialog::Rejected);
 }
 
 void PictureWindow::reject() {
-    Comando17Click();
+    onStop();
 }
 
 ZoomWindow::ZoomWindow(const QImage &image, double factor, QWidget *owner)

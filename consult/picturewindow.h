@@ -11,7 +11,7 @@ class QRadioButton;
 class QTableView;
 class GridModel;
 
-// The picture question (Form17): the picture, the question, the answers to choose from, a zoom
+// The picture question: the picture, the question, the answers to choose from, a zoom
 // and STOP. Shown only when the question found a picture.
 class PictureWindow : public QDialog {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
     PictureWindow(Context &context, zembro::consult::PictureQuiz &quiz, QWidget *owner);
 
     // The OK button and a double click in the list: answers with the current row.
-    void MyNoHorScrollDBGrid1DblClick();
+    void onAnswer();
     // The zoom factor of the checked radio button.
     double zoomFactor() const;
 
@@ -27,8 +27,8 @@ protected:
     void reject() override; // the close box: as STOP
 
 private:
-    void Button1Click();   // ZOOM
-    void Comando17Click(); // STOP
+    void onZoom();
+    void onStop(); // the question is given up
 
     zembro::consult::PictureQuiz &m_quiz;
     QImage m_image;
@@ -38,7 +38,7 @@ private:
     QRadioButton *m_full;
 };
 
-// The zoom window (Form11): the picture alone, drawn at the chosen factor; only a close box.
+// The zoom window: the picture alone, drawn at the chosen factor; only a close box.
 class ZoomWindow : public QDialog {
     Q_OBJECT
 public:

@@ -11,7 +11,6 @@
 
 namespace zembro::consult {
 
-using kb::N;
 using kb::S;
 
 int drawIndex(std::mt19937_64 &random, int n) {
@@ -33,8 +32,8 @@ int drawRandomDiagnosis(kb::DataModule &dm, const QString &listQuery, std::mt199
 bool drawRandomCase(kb::DataModule &dm, int nrz, std::mt19937_64 &random, CaseRecord &record) {
     const auto nothing = [&](const char *what) {
         dm.messages().ok(S("Nothing to draw: ") +
-                         dm.readString(S("select zieke from diag where nrz=") + N(nrz)) + S(" (") + N(nrz) +
-                         S(") has ") + S(what) + S("."));
+                         dm.query(S("select zieke from diag where nrz=?1")).bind(nrz).scalar<QString>() +
+                         S(" (") + QString::number(nrz) + S(") has ") + S(what) + S("."));
         return false;
     };
     StartLists lists(dm, nrz);

@@ -1,6 +1,7 @@
 #pragma once
-#include "kb/domain.h"
 #include "consult/caserecord.h"
+#include "kb/domain.h"
+#include "kb/query.h"
 
 #include <QString>
 #include <vector>
@@ -11,7 +12,7 @@ class DataModule;
 
 namespace zembro::consult {
 
-// What a hidden disease may present with (cons_start): its patient kinds, its courses and the
+// What a hidden disease may present with: its patient kinds, its courses and the
 // arguments that may open the case, each consistent with the choices made before it.
 class StartLists {
 public:
@@ -34,7 +35,7 @@ public:
 
 private:
     std::vector<int> kindsAmong(int ttype, const std::vector<int> &order);
-    std::vector<kb::Argument> arguments(const QString &sql);
+    std::vector<kb::Argument> arguments(kb::Query query);
 
     kb::DataModule &m_dm;
     int m_nrz;

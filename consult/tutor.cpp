@@ -1,18 +1,17 @@
 #include "consult/tutor.h"
 
 #include "consult/consultation.h"
+#include "consult/picturelookup.h"
 #include "kb/runstate.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/usermessages.h"
-#include "consult/picturelookup.h"
 
 #include <cmath>
 #include <random>
 
 namespace zembro::consult {
 
-using kb::N;
 using kb::S;
 
 namespace {
@@ -21,8 +20,9 @@ namespace {
 // whose children need room of their own).
 constexpr int mostEntered = 59;
 constexpr int mostBeforeGroup = 55;
-// Diagnoses above this log-odds (about 1 %) count as alive.
-constexpr double aliveLogOdds = -2;
+// Diagnoses above this log-odds (about 1 %) count as alive. Whole, as the statements always
+// compared it.
+constexpr int aliveLogOdds = -2;
 // A remaining argument threatens a proposal when its absence divides the odds by this or more.
 constexpr int strongExclusion = 10;
 
@@ -36,18 +36,18 @@ int Tutor::entered() {
 }
 
 QString Tutor::currentColumn() {
-    return S("Pro") + N(entered() + 1);
+    return kb::probabilityColumn(entered() + 1);
 }
 
 QString Tutor::aliveDiagnoses() {
-    return S("select NRZ from PROBABILITA where ") + currentColumn() + S(">") +
-           QString::number(aliveLogOdds) + S(" union select NRZ from DIAGNOSID");
+    return S("select NRZ from PROBABILITA where ") + currentColumn() +
+           S(">?2 union select NRZ from DIAGNOSID");
 }
 
 void Tutor::count(const char *column) {
     const QString c = S(column);
     m_dm.execute(S("UPDATE imputdatabv SET ") + c + S("= ") + c + S("+1 where upper(Categ)=") +
-                kb::quoted(m_run.settings().user_level.toUpper()));
+                 kb::quoted(m_run.settings().user_level.toUpper()));
 }
 
 void Tutor::say(int number, const QString &name) {
@@ -56,21 +56,21 @@ void Tutor::say(int number, const QString &name) {
 
 bool Tutor::hasPicture(int nrs) {
     return consult::asksPicture(consult::pictureCode(m_dm, nrs),
-                               m_dm.readInt(S("SELECT ttype  FROM SYM where nrs=") + N(nrs)));
+                                m_dm.query(S("SELECT ttype  FROM SYM where nrs=?1")).bind(nrs).scalar<int>());
 }
 
 bool Tutor::isGroup(int nrs) {
-    return m_dm.readInt(S("SELECT count( * ) FROM expands where nrsexp=") + N(nrs)) > 0;
+    return m_dm.query(S("SELECT count( * ) FROM expands where nrsexp=?1")).bind(nrs).scalar<int>() > 0;
 }
 
 std::optional<Tutor::Question> Tutor::refusal(int nrs, const QString &name) {
     kb::UserMessages &messages = m_dm.messages();
-    if (m_dm.readInt(S("select count( * ) from SINTOMIS where nrs=") + N(nrs)) > 0) {
+    if (m_dm.query(S("select count( * ) from SINTOMIS where nrs=?1")).bind(nrs).scalar<int>() > 0) {
         messages.okNumbered(435, m_dm.text(435));
         return Question::Refused;
     }
     engine::BayesEngine &engine = m_consultation.engine();
-    if (engine.exclude(nrs, name, true) || engine.implies(nrs, name, true))
+    if (engine.isExcluded(nrs, name, true) || engine.isImplied(nrs, name, true))
         return Question::Refused;
     if (entered() >= mostEntered) {
         messages.okNumbered(446, m_dm.text(446));
@@ -92,7 +92,7 @@ Tutor::Question Tutor::question(int nrs, bool mayBeGroup) {
     m_consultation.record().case_mode.clear();
     Question result = Question::Refused;
     m_dm.inTransaction([&] {
-        const QString name = m_dm.readString(S("select sympe from sym where nrs=") + N(nrs));
+        const QString name = m_dm.query(S("select sympe from sym where nrs=?1")).bind(nrs).scalar<QString>();
         if (const auto refused = refusal(nrs, name)) {
             result = *refused;
             return;
@@ -102,8 +102,9 @@ Tutor::Question Tutor::question(int nrs, bool mayBeGroup) {
             return;
         }
         // A group whose every row is marked asked was asked before.
-        if (m_dm.readInt(S("SELECT count( * ) FROM expands where ((nrsexp=") + N(nrs) +
-                             S(") and (contcons=0))")) == 0) {
+        if (m_dm.query(S("SELECT count( * ) FROM expands where ((nrsexp=?1) and (contcons=0))"))
+                .bind(nrs)
+                .scalar<int>() == 0) {
             m_dm.messages().okNumbered(435, m_dm.text(435));
             return;
         }
@@ -126,17 +127,21 @@ Tutor::Question Tutor::notIntelligent() {
     return Question::NotIntelligent;
 }
 
-// verwerk_arg_nonexp: judges and answers one argument.
 Tutor::Question Tutor::single(int nrs, const QString &name) {
     m_questionPaid = false;
     const int hidden = m_consultation.record().case_nrz;
-    const bool present = m_dm.readInt(S("SELECT count( * ) FROM assocdata where nrz=") + N(hidden) +
-                                          S(" and nrs=") + N(nrs)) > 0;
+    const bool present = m_dm.query(S("SELECT count( * ) FROM assocdata where nrz=?1 and nrs=?2"))
+                             .bind(hidden)
+                             .bind(nrs)
+                             .scalar<int>() > 0;
     if (!present) {
         // Intelligent only when some diagnosis still alive has the argument: its absence then
         // tells something.
-        const int alive = m_dm.readInt(S("SELECT count( * ) FROM assocdata where nrs=") + N(nrs) +
-                                           S(" and nrz in (") + aliveDiagnoses() + S(")"));
+        const int alive = m_dm.query(S("SELECT count( * ) FROM assocdata where nrs=?1 and nrz in (") +
+                                     aliveDiagnoses() + S(")"))
+                              .bind(nrs)
+                              .bind(aliveLogOdds)
+                              .scalar<int>();
         if (alive == 0)
             return notIntelligent();
     }
@@ -155,10 +160,10 @@ Tutor::Question Tutor::single(int nrs, const QString &name) {
 
 bool Tutor::conflicts(const Child &kid) {
     engine::BayesEngine &engine = m_consultation.engine();
-    return engine.exclude(kid.nrs, kid.name, false) || engine.implies(kid.nrs, kid.name, false);
+    return engine.isExcluded(kid.nrs, kid.name, false) || engine.isImplied(kid.nrs, kid.name, false);
 }
 
-// verwerk_child_verwant: one child of the hidden disease, present.
+// One child of the hidden disease, present.
 void Tutor::enterPresentChild(const Child &kid) {
     bool shown = false;
     if (!m_pictureAsked && hasPicture(kid.nrs)) {
@@ -171,36 +176,39 @@ void Tutor::enterPresentChild(const Child &kid) {
     m_consultation.enter(kid.nrs, true);
 }
 
-// verwerk_arg_exp: a group question reveals the relevant children at once, charged once.
+// A group question reveals the relevant children at once, charged once.
 Tutor::Question Tutor::group(int nrs) {
     m_questionPaid = false;
     const int hidden = m_consultation.record().case_nrz;
-    const QString g = N(nrs);
     m_dm.execute(S("delete from expimage"));
     // The hidden disease's children first, in the group's order; then those of the diagnoses
     // still alive.
-    m_dm.execute(S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, a.cont_sens, 1, 0 FROM "
-                  "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=") +
-                g + S(" AND a.nrz=") + N(hidden) + S(" ORDER BY e.rowid"));
-    m_dm.execute(
-        S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, min(a.cont_sens), 0, 0 FROM "
-          "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=") +
-        g + S(" AND a.nrz in (") + aliveDiagnoses() +
-        S(") AND a.nrs not in (select nrs from expimage) GROUP BY a.nrs ORDER BY min(e.rowid)"));
+    m_dm.query(S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, a.cont_sens, 1, 0 FROM "
+                 "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=?1 AND a.nrz=?2 "
+                 "ORDER BY e.rowid"))
+        .bind(nrs)
+        .bind(hidden)
+        .run();
+    m_dm.query(S("INSERT INTO expimage (nrs,cont_sens,image,fatto) SELECT a.nrs, min(a.cont_sens), 0, 0 FROM "
+                 "expands e INNER JOIN assocdata a ON a.nrs = e.nrsarg WHERE e.nrsexp=?1 AND a.nrz in (") +
+               aliveDiagnoses() +
+               S(") AND a.nrs not in (select nrs from expimage) GROUP BY a.nrs ORDER BY min(e.rowid)"))
+        .bind(nrs)
+        .bind(aliveLogOdds)
+        .run();
     m_dm.execute(S("UPDATE expimage SET sympe = (select s.sympe from sym s where s.nrs = expimage.nrs)"));
     m_dm.execute(S("delete from expimage where nrs in (select nrs from SINTOMIS)"));
 
     std::vector<Child> children;
     m_dm.forEachRow(S("select nrs, sympe, image from expimage order by rowid"), [&](const kb::Statement &r) {
-        children.push_back(
-            {r.columnInt(0), r.columnString(1), r.columnInt(2) == 1, false});
+        children.push_back({r.columnInt(0), r.columnString(1), r.columnInt(2) == 1, false});
     });
     if (children.empty())
         return notIntelligent();
 
     const auto handled = [&](Child &kid) {
         kid.handled = true;
-        m_dm.execute(S("UPDATE expimage SET fatto = 1 WHERE nrs=") + N(kid.nrs));
+        m_dm.query(S("UPDATE expimage SET fatto = 1 WHERE nrs=?1")).bind(kid.nrs).run();
     };
     std::vector<Child *> drawable;
     for (Child &kid : children) {
@@ -229,7 +237,7 @@ Tutor::Question Tutor::group(int nrs) {
             enterPresentChild(kid);
         handled(kid);
     }
-    // verwerk_intell_children: the children of the alive diagnoses, absent.
+    // The children of the alive diagnoses, absent.
     for (Child &kid : children) {
         if (kid.hidden || kid.handled)
             continue;
@@ -249,22 +257,26 @@ Tutor::Question Tutor::group(int nrs) {
     // Asked only once charged: a cancelled group may be asked again.
     if (!m_questionPaid)
         return Question::Refused;
-    m_dm.execute(S("UPDATE expands SET contcons = 1 WHERE nrsexp=") + g);
+    m_dm.query(S("UPDATE expands SET contcons = 1 WHERE nrsexp=?1")).bind(nrs).run();
     return Question::Answered;
 }
 
-// DIAG_cons: a proposal is a conclusion only when the diagnosis is plausible, above its cutoff
+// A proposal is a conclusion only when the diagnosis is plausible, above its cutoff
 // and out of reach of the strong arguments still to ask; only then is it judged right or wrong.
 Tutor::Verdict Tutor::propose(int nrz) {
     Verdict verdict = Verdict::Wrong;
     kb::UserMessages &messages = m_dm.messages();
     m_dm.inTransaction([&] {
-        const QString z = N(nrz);
-        const QString name = m_dm.readString(S("select zieke from diag where nrz=") + z);
-        const double a = m_dm.readDouble(S("select cutoff from DIAG where DIAG.nrz=") + z);
-        const double c = m_dm.readDouble(S("select ") + currentColumn() +
-                                        S(" from PROBABILITA where PROBABILITA.nrz=") + z);
-        if (m_dm.readInt(S("SELECT count( * ) as aantal  FROM DIAGnosid where nrz=") + z) == 0 &&
+        const QString name = m_dm.query(S("select zieke from diag where nrz=?1")).bind(nrz).scalar<QString>();
+        const double a =
+            m_dm.query(S("select cutoff from DIAG where DIAG.nrz=?1")).bind(nrz).scalar<double>();
+        const double c =
+            m_dm.query(S("select ") + currentColumn() + S(" from PROBABILITA where PROBABILITA.nrz=?1"))
+                .bind(nrz)
+                .scalar<double>();
+        if (m_dm.query(S("SELECT count( * ) as aantal  FROM DIAGnosid where nrz=?1"))
+                    .bind(nrz)
+                    .scalar<int>() == 0 &&
             c < aliveLogOdds) {
             if (messages.yesNoNumbered(537, m_dm.text(537)))
                 m_dialogs.explain({nrz, name});
@@ -281,22 +293,24 @@ Tutor::Verdict Tutor::propose(int nrz) {
             S("CREATE TEMP TABLE IF NOT EXISTS POTERIREPLEX (NRS INTEGER,SYMPE VARCHAR(50),TTYPE DOUBLE "
               "PRECISION,NRZ INTEGER,PC INTEGER,PE INTEGER,PWTEXT VARCHAR(50),PREV FLOAT)"));
         m_dm.execute(S("delete from poterireplex"));
-        m_dm.execute(
-            S("insert  into POTERIREPLEX (NRS,SYMPE,NRZ,PC,PE,PWTEXT,PREV)  SELECT  ASSOCDATA.NRS, "
-              "SYM.SYMPE ,assocdata.nrz, 0.0 as PC, 0.0 as PE, SYM.SYMpe as pwtext,  assocdata.cont_sens "
-              "as prev  FROM (ASSOCDATA INNER JOIN DIAG ON ASSOCDATA.NRZ = DIAG.NRZ) INNER JOIN SYM ON "
-              "ASSOCDATA.NRS = SYM.NRS  WHERE ((ASSOCDATA.NRZ = ") +
-            z + S(") And SYM.ttype>0) "));
+        m_dm.query(
+                S("insert  into POTERIREPLEX (NRS,SYMPE,NRZ,PC,PE,PWTEXT,PREV)  SELECT  ASSOCDATA.NRS, "
+                  "SYM.SYMPE ,assocdata.nrz, 0.0 as PC, 0.0 as PE, SYM.SYMpe as pwtext,  assocdata.cont_sens "
+                  "as prev  FROM (ASSOCDATA INNER JOIN DIAG ON ASSOCDATA.NRZ = DIAG.NRZ) INNER JOIN SYM ON "
+                  "ASSOCDATA.NRS = SYM.NRS  WHERE ((ASSOCDATA.NRZ = ?1) And SYM.ttype>0) "))
+            .bind(nrz)
+            .run();
         // What is settled: asked, implied or excluded by a present answer, caused either way.
         m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  NRS IN (select NRS from SINTOMIS)"));
         m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSimplies from implies "
-                      "where implies.nrs in (select nrs from SINTOMIS))"));
+                       "where implies.nrs in (select nrs from SINTOMIS))"));
         m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSexclude from excludes "
-                      "where excludes.nrs in (select nrs from SINTOMIS))"));
-        m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSmaycause from maycause "
-                      "where maycause.nrs in (select nrs from SINTOMIS))"));
+                       "where excludes.nrs in (select nrs from SINTOMIS))"));
+        m_dm.execute(
+            S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRSmaycause from maycause "
+              "where maycause.nrs in (select nrs from SINTOMIS))"));
         m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  POTERIREPLEX.NRS IN (select NRS from maycause where "
-                      "maycause.nrsmaycause in (select nrs from SINTOMIS))"));
+                       "maycause.nrsmaycause in (select nrs from SINTOMIS))"));
         std::vector<int> remaining;
         m_dm.forEachRow(S("select NRS from POTERIREPLEX order by rowid"),
                         [&](const kb::Statement &r) { remaining.push_back(r.columnInt(0)); });
@@ -305,10 +319,16 @@ Tutor::Verdict Tutor::propose(int nrz) {
             for (int nrs : remaining) {
                 const engine::Powers powers = engine.pairPowers(nrz, nrs);
                 const engine::StoredPowers stored = engine::storedPowers(powers);
-                m_dm.execute(S("UPDATE POTERIREPLEX SET PREV=") + kb::fixed(powers.prev, 15, 20) + S(", PC=") +
-                            N(stored.pc) + S(", PE=") + N(stored.pe) + S(" WHERE NRS=") + N(nrs));
+                // PREV keeps its 15-decimal text: bound as that text, the column's REAL affinity
+                // reads it as the statement would have read the literal.
+                m_dm.query(S("UPDATE POTERIREPLEX SET PREV=?1, PC=?2, PE=?3 WHERE NRS=?4"))
+                    .bind(kb::fixed(powers.prev, 15))
+                    .bind(stored.pc)
+                    .bind(stored.pe)
+                    .bind(nrs)
+                    .run();
             }
-            m_dm.execute(S("DELETE FROM POTERIREPLEX WHERE  (PE<") + N(strongExclusion) + S(")"));
+            m_dm.query(S("DELETE FROM POTERIREPLEX WHERE  (PE<?1)")).bind(strongExclusion).run();
             const long long s = m_dm.readInt(S("SELECT sum(pe) AS p1 FROM POTERIREPLEX"));
             if (s > 0) {
                 const double lowest = c - std::log10(static_cast<double>(s));

@@ -27,17 +27,17 @@ struct PictureAsk {
 class TutorDialogs {
 public:
     virtual ~TutorDialogs() = default;
-    // show_DIAGs: the diagnosis chooser; the diagnosis the student picked, or nullopt.
+    // The diagnosis chooser; the diagnosis the student picked, or nullopt.
     virtual std::optional<kb::Diagnosis> chooseDiagnosis() = 0;
-    // show_argononint: the explanation of a diagnosis at this point of the case.
+    // The explanation of a diagnosis at this point of the case.
     virtual void explain(const kb::Diagnosis &diagnosis) = 0;
-    // image_show: the picture question; false when no picture could be shown.
+    // The picture question; false when no picture could be shown.
     virtual bool askPicture(const PictureAsk &ask) = 0;
 };
 
-// The tutor of one consultation: judges every question (arg_cons, verwerk_arg_nonexp,
-// verwerk_arg_exp), answers it as the hidden disease has it, charges it and enters it; or
-// counts it as not intelligent and explains. Judges proposed diagnoses (DIAG_cons).
+// The tutor of one consultation: judges every question, single or group, answers it as the
+// hidden disease has it, charges it and enters it; or counts it as not intelligent and
+// explains. Judges proposed diagnoses.
 class Tutor {
 public:
     Tutor(kb::RunState &run, Consultation &consultation, TutorDialogs &dialogs);
@@ -87,7 +87,8 @@ private:
     void count(const char *column);
     void say(int number, const QString &name);
     QString currentColumn();
-    // The diagnoses still alive: above about 1 % now, or holding every present argument.
+    // The diagnoses still alive: above about 1 % now, or holding every present argument. A
+    // subquery comparing with ?2, which the statement binds to aliveLogOdds.
     QString aliveDiagnoses();
     int entered();
 

@@ -1,13 +1,13 @@
 #include "consult/tutorwindows.h"
 
-#include "kb/runstate.h"
 #include "consult/choosediagnosiswindow.h"
 #include "consult/explanation.h"
 #include "consult/explanationwindow.h"
+#include "consult/picturedecode.h"
 #include "consult/picturequestion.h"
 #include "consult/picturewindow.h"
+#include "kb/runstate.h"
 #include "widgets/modal.h"
-#include "consult/picturedecode.h"
 
 #include <QWidget>
 

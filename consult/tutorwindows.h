@@ -10,7 +10,8 @@ class QWidget;
 // the explanation above it, the picture question in its place.
 class TutorWindows : public zembro::consult::TutorDialogs {
 public:
-    // rebuildList is the consultation's GroupBox1Clic, which the chooser's "close" runs.
+    // rebuildList rebuilds the consultation's list for the checked category; the chooser's
+    // "close" runs it.
     TutorWindows(Context &context, QWidget &consultationWindow, std::function<void()> rebuildList);
 
     std::optional<zembro::kb::Diagnosis> chooseDiagnosis() override;

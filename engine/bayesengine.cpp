@@ -12,35 +12,7 @@ namespace zembro::engine {
 
 using kb::fixed;
 
-namespace {
-
-using kb::N;
 using kb::S;
-
-} // namespace
-
-char powerClassDigit(double power) {
-    const double t = std::trunc(power);
-    if (t < 1)
-        return '0';
-    if (t < 6)
-        return '1';
-    if (t < 17)
-        return '2';
-    if (t < 58)
-        return '3';
-    return '4';
-}
-
-StoredPowers storedPowers(const Powers &powers) {
-    StoredPowers stored;
-    stored.pc = std::llround(powers.pw_plus);
-    stored.pe = std::llround(powers.pw_min);
-    stored.prev = std::llround(powers.prev);
-    stored.pceRef =
-        QString(QLatin1Char(powerClassDigit(powers.pw_plus))) + QLatin1Char(powerClassDigit(powers.pw_min));
-    return stored;
-}
 
 BayesEngine::BayesEngine(kb::DataModule &dm, const kb::Settings &settings, EngineOptions options)
     : m_dm(dm), m_settings(settings), m_options(std::move(options)),
@@ -95,7 +67,7 @@ void BayesEngine::loadPriors() {
                 total += w;
         });
         m_dm.execute(S("insert into PROBABILITA (NRZ,PRO1) SELECT  DIAG.NRZ, LGODD(") + region + S("/") +
-                    fixed(total, 5, 10) + S(") FROM DIAG WHERE ") + region + S("  <> 0"));
+                     fixed(total, 5, 10) + S(") FROM DIAG WHERE ") + region + S("  <> 0"));
         // The table holds the priors alone: the copy of the case starts without reading the rest.
         if (empty)
             m_case.readFilled();
@@ -115,7 +87,7 @@ EntryResult BayesEngine::enterArgument(int nrs, bool plus) {
         const int rows = stepCount();
         if (!name) {
             // Only a script can name an argument the region does not have; the lists cannot.
-            m_dm.messages().ok(S("Unknown argument ") + N(nrs));
+            m_dm.messages().ok(S("Unknown argument ") + QString::number(nrs));
             result = EntryResult::UnknownArgument;
             return;
         }
@@ -132,11 +104,11 @@ EntryResult BayesEngine::enterArgument(int nrs, bool plus) {
             result = EntryResult::Duplicate;
             return;
         }
-        if (m_options.relationChecks && exclude(nrs, *name, true)) {
+        if (m_options.relationChecks && isExcluded(nrs, *name, true)) {
             result = EntryResult::Excluded;
             return;
         }
-        if (m_options.relationChecks && implies(nrs, *name, true)) {
+        if (m_options.relationChecks && isImplied(nrs, *name, true)) {
             result = EntryResult::Implied;
             return;
         }
@@ -164,46 +136,27 @@ EntryResult BayesEngine::enterArgument(int nrs, bool plus) {
     return result;
 }
 
-std::optional<QString> BayesEngine::firstEnteredName(const QString &sql, int symNr) {
-    std::optional<QString> name;
-    m_dm.runPrepared(
-        sql, [symNr](kb::Statement &s) { s.bind(1, symNr); },
-        [&](const kb::Statement &row) {
-            if (!name)
-                name = row.columnString(0);
-        });
-    return name;
-}
-
-bool BayesEngine::exclude(int symNr, const QString &symNm, bool mess) {
-    const std::optional<QString> entered = firstEnteredName(
-        S("select SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrs "
-          "where ((excludes.nrsexclude=?1) AND ((SINTOMIS.Presente)=-1)) union  select "
-          "SINTOMIS.NRS_NM from SINTOMIS inner join EXCLUDES on SINTOMIS.nrs=excludes.nrsexclude "
-          "where ((excludes.nrs=?1) AND ((SINTOMIS.Presente)=-1))"),
-        symNr);
-    if (entered && mess)
-        m_dm.messages().okNumbered(391, text(391) + S(" ") + *entered + S(" ") + text(480) + S(" ") + symNm +
+bool BayesEngine::isExcluded(int nrs, const QString &name, bool tell) {
+    const std::optional<QString> entered = m_relations.excludedBy(nrs);
+    if (entered && tell)
+        m_dm.messages().okNumbered(391, text(391) + S(" ") + *entered + S(" ") + text(480) + S(" ") + name +
                                             S(" ") + text(394));
     return entered.has_value();
 }
 
-bool BayesEngine::implies(int symNr, const QString &symNm, bool mess) {
-    const std::optional<QString> entered = firstEnteredName(
-        S("select SINTOMIS.NRS_NM from SINTOMIS inner join IMPLIES on SINTOMIS.nrs=implies.nrs "
-          "where ((implies.nrsimplies=?1) AND ((SINTOMIS.Presente)=-1))"),
-        symNr);
-    if (entered && mess)
-        m_dm.messages().okNumbered(393, text(393) + S(" ") + *entered + S(" ") + text(392) + S(" ") + symNm);
+bool BayesEngine::isImplied(int nrs, const QString &name, bool tell) {
+    const std::optional<QString> entered = m_relations.impliedBy(nrs);
+    if (entered && tell)
+        m_dm.messages().okNumbered(393, text(393) + S(" ") + *entered + S(" ") + text(392) + S(" ") + name);
     return entered.has_value();
 }
 
-void BayesEngine::updatePresent(int nrs, bool mess) {
-    updateStep(nrs, true, mess);
+void BayesEngine::updatePresent(int nrs, bool tell) {
+    updateStep(nrs, true, tell);
 }
 
-void BayesEngine::updateAbsent(int nrs, bool mess) {
-    updateStep(nrs, false, mess);
+void BayesEngine::updateAbsent(int nrs, bool tell) {
+    updateStep(nrs, false, tell);
 }
 
 bool BayesEngine::removeLastArgument() {
@@ -214,9 +167,10 @@ bool BayesEngine::removeLastArgument() {
         keepingCase([&] {
             m_dm.runPrepared(S("DELETE FROM SINTOMIS WHERE rowid = (SELECT rowid FROM SINTOMIS ORDER BY "
                                "NUMERO DESC LIMIT 1)"));
-            m_dm.runPrepared(S("UPDATE probabilita SET Pro") + N(a + 1) + S("=0,Lp") + N(a + 1) + S("=0;"));
-            m_case.setAll(S("PRO") + N(a + 1), 0.0);
-            m_case.setAll(S("LP") + N(a + 1), 0.0);
+            const QString probability = kb::probabilityColumn(a + 1), ratio = kb::ratioColumn(a + 1);
+            m_dm.runPrepared(S("UPDATE probabilita SET ") + probability + S("=0,") + ratio + S("=0;"));
+            m_case.setAll(probability, 0.0);
+            m_case.setAll(ratio, 0.0);
         });
     });
     if (!held)
@@ -229,8 +183,7 @@ bool BayesEngine::removeLastArgument() {
 std::vector<RankedDiagnosis> BayesEngine::readDiagnoses(const QString &sql) {
     std::vector<RankedDiagnosis> rows;
     m_dm.forEachRow(sql, [&](const kb::Statement &r) {
-        rows.push_back(
-            {r.columnInt(0), r.columnDouble(1), r.columnDouble(2), r.columnString(3)});
+        rows.push_back({r.columnInt(0), r.columnDouble(1), r.columnDouble(2), r.columnString(3)});
     });
     return rows;
 }
@@ -243,7 +196,7 @@ std::vector<RankedDiagnosis> BayesEngine::diagnosesByPrior() {
 }
 
 std::vector<RankedDiagnosis> BayesEngine::likelyDiagnoses(int column) {
-    const QString C = S("Pro") + N(column);
+    const QString C = kb::probabilityColumn(column);
     return readDiagnoses(
         S("SELECT PROBABILITA.NRZ,PROBABILITA.") + C + S(", 100*(PRCNT(") + C +
         S(")) AS Espr1, Diag.ZIEKE  FROM PROBABILITA INNER JOIN Diag ON PROBABILITA.NRZ = Diag.NRZ "
@@ -252,7 +205,7 @@ std::vector<RankedDiagnosis> BayesEngine::likelyDiagnoses(int column) {
 }
 
 std::vector<RankedDiagnosis> BayesEngine::allDiagnoses() {
-    const QString C = S("PRO") + N(stepCount() + 1);
+    const QString C = kb::probabilityColumn(stepCount() + 1);
     return readDiagnoses(S("SELECT P.NRZ, P.") + C + S(", 100*PRCNT(P.") + C +
                          S("), D.ZIEKE FROM PROBABILITA P INNER JOIN DIAG D ON P.NRZ = D.NRZ ORDER BY P.") +
                          C + S(" DESC, P.NRZ"));
@@ -260,11 +213,10 @@ std::vector<RankedDiagnosis> BayesEngine::allDiagnoses() {
 
 std::vector<EnteredRow> BayesEngine::enteredArguments() {
     std::vector<EnteredRow> rows;
-    m_dm.forEachRow(S("select NUMERO, NRS, PRESENTE, NRS_NM from SINTOMIS order by NUMERO"),
-                    [&](const kb::Statement &r) {
-                        rows.push_back({r.columnInt(0), r.columnInt(1), r.columnInt(2) == -1,
-                                        r.columnString(3)});
-                    });
+    m_dm.forEachRow(
+        S("select NUMERO, NRS, PRESENTE, NRS_NM from SINTOMIS order by NUMERO"), [&](const kb::Statement &r) {
+            rows.push_back({r.columnInt(0), r.columnInt(1), r.columnInt(2) == -1, r.columnString(3)});
+        });
     return rows;
 }
 
@@ -291,7 +243,7 @@ std::vector<PowerRow> BayesEngine::powerTableRows() {
     return rows;
 }
 
-std::optional<std::vector<int>> BayesEngine::diagnosid() {
+std::optional<std::vector<int>> BayesEngine::remainingDiagnoses() {
     if (!m_presentEntered)
         return std::nullopt;
     std::vector<int> out;

@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/casetable.h"
+#include "engine/relationrules.h"
+#include "engine/steparithmetic.h"
 #include "kb/runstate.h"
 
 #include <QByteArray>
@@ -62,25 +64,6 @@ struct PowerRow {
     QByteArray picture;
 };
 
-struct Powers {
-    double prev = 0;
-    double pw_plus = 0;
-    double pw_min = 0;
-};
-
-// Class digit of a power, from its value truncated toward zero: bands 1, 6, 17, 58.
-char powerClassDigit(double power);
-
-// What POWERTABLE stores of a pair's powers: the integer columns round half away from zero,
-// while the class code is taken from the truncated powers.
-struct StoredPowers {
-    long long pc = 0;
-    long long pe = 0;
-    long long prev = 0;
-    QString pceRef;
-};
-StoredPowers storedPowers(const Powers &powers);
-
 // The Bayesian engine of one window. The case lives in SINTOMIS, PROBABILITA and DIAGNOSID,
 // which every step writes in one transaction; the engine computes the steps on its copy of
 // PROBABILITA, with the text roundings the results depend on.
@@ -97,23 +80,18 @@ public:
     // Enters an argument present (plus) or absent after the refusal checks; runs the update.
     EntryResult enterArgument(int nrs, bool plus);
     // Update for a present argument (already stored as the last row of SINTOMIS).
-    void updatePresent(int nrs, bool mess);
+    void updatePresent(int nrs, bool tell);
     // Update for an absent argument.
-    void updateAbsent(int nrs, bool mess);
-    // True when a present argument excludes the argument (either direction).
-    bool exclude(int symNr, const QString &symNm, bool mess);
-    // True when a present argument implies the argument.
-    bool implies(int symNr, const QString &symNm, bool mess);
-    // Inside the present update: corrects for one present argument that may cause this one or
-    // be caused by it. Always false.
-    bool maycause(int symNr, const QString &symNm, bool mess);
-    // The correction itself: only the excess of the stronger likelihood ratio counts.
-    void keepStrongerRatio(const QString &relatedName, int relatedNumero, const QString &newName, bool mess);
+    void updateAbsent(int nrs, bool tell);
+    // True when a present argument excludes the argument (either direction); tell: say which.
+    bool isExcluded(int nrs, const QString &name, bool tell);
+    // True when a present argument implies the argument; tell: say which.
+    bool isImplied(int nrs, const QString &name, bool tell);
     // Removes the last entered argument; false when there is none or a statement failed.
     bool removeLastArgument();
 
     // Current probability and powers of confirmation and exclusion of one pair.
-    Powers pairPowers(int diagNr, int symNr);
+    Powers pairPowers(int nrz, int nrs);
     // Rebuilds POWERTABLE; false (after "No more remaining powers") when nothing is left.
     // progress gets the percentage of rows done and may let window events run.
     bool buildPowerTable(const std::function<void(int)> &progress = {});
@@ -128,8 +106,9 @@ public:
     std::vector<EnteredRow> enteredArguments();
     // The power table in its display order.
     std::vector<PowerRow> powerTableRows();
-    // DIAGNOSID ascending; nullopt while no argument of this case has been entered present.
-    std::optional<std::vector<int>> diagnosid();
+    // The diagnoses linked to every present argument (DIAGNOSID) ascending; nullopt while no
+    // argument of this case has been entered present.
+    std::optional<std::vector<int>> remainingDiagnoses();
 
     bool powerStale() const { return m_powerStale; }
     // The settings may change during a case (the consultation's start phase ends).
@@ -143,21 +122,11 @@ signals:
     void caseChanged();
 
 private:
-    void updateStep(int nrs, bool present, bool mess);
+    void updateStep(int nrs, bool present, bool tell);
     void updateCandidates(int nrs);
     std::vector<RankedDiagnosis> readDiagnoses(const QString &sql);
-    // NRS_NM of the first row of a relation query over SINTOMIS, if any.
-    std::optional<QString> firstEnteredName(const QString &sql, int symNr);
     QString text(int number);
 
-    struct StepRow;
-    bool lg10Rows(std::vector<StepRow> &rows,
-                  const std::function<std::optional<std::optional<double>>(const StepRow &)> &argument,
-                  const std::function<void(StepRow &, std::optional<double>)> &apply,
-                  const QString &statement);
-    std::vector<StepRow> *m_step = nullptr;
-
-    struct ArgumentLinks;
     // The links (NRZ, sensitivity) of the arguments the power tables of this case have weighed,
     // in ASSOCDATA's (NRS, NRZ) order; a new case reads them again.
     using Links = std::vector<std::pair<long long, std::optional<double>>>;
@@ -168,7 +137,6 @@ private:
     // The links of the arguments to the diagnoses of the case, with the probabilities of column
     // PRO<column> of the case.
     std::map<int, ArgumentLinks> readLinks(const std::set<int> &arguments, int column);
-    static Powers powersOf(const ArgumentLinks &argument, int diagNr);
     // A number as the database reads the text when it stands as a literal in a statement.
     double sqlReal(const QString &text);
 
@@ -185,6 +153,7 @@ private:
 
     kb::DataModule &m_dm;
     CaseTable m_case{m_dm};
+    RelationRules m_relations{m_dm};
     const kb::Settings &m_settings;
     EngineOptions m_options;
     kb::RepeatTestFlags m_ownRepeatTests;

@@ -20,12 +20,10 @@
 namespace zembro::engine {
 
 using kb::fixed;
-using kb::N;
 using kb::S;
 
 namespace {
 
-constexpr double sensitivityCap = 0.9999; // largest sensitivity in a negative likelihood ratio
 // Only the arguments of the most probable diagnoses are weighed.
 constexpr size_t evaluatedDiagnoses = 7;
 constexpr int neverProposed = 542;
@@ -57,19 +55,7 @@ void bindOptional(kb::Statement &s, int index, const std::optional<std::string> 
 
 } // namespace
 
-// What the powers of one argument need: its base rate and, for every diagnosis of the case
-// linked to it, the current probability and sensitivity, in the order in which the database
-// walks the links (the (NRS, NRZ) index), which is the order its sums are taken in.
-struct BayesEngine::ArgumentLinks {
-    double comune = 0;
-    struct Link {
-        int nrz = 0;
-        std::optional<double> prev, sens, prevSens;
-    };
-    std::vector<Link> links;
-};
-
-std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<int> &arguments, int column) {
+std::map<int, ArgumentLinks> BayesEngine::readLinks(const std::set<int> &arguments, int column) {
     std::map<int, ArgumentLinks> out;
     for (int nrs : arguments)
         out[nrs];
@@ -83,9 +69,9 @@ std::map<int, BayesEngine::ArgumentLinks> BayesEngine::readLinks(const std::set<
         bindList, [&](const kb::Statement &r) {
             const int nrs = r.columnInt(0);
             if (seen.insert(nrs).second)
-                out[nrs].comune = r.columnDouble(1);
+                out[nrs].baseRate = r.columnDouble(1);
         });
-    const QString C = S("PRO") + N(column);
+    const QString C = kb::probabilityColumn(column);
     if (arguments.size() <= fewArguments) {
         // A few arguments: the database joins their links to DIAG and PROBABILITA.
         m_dm.runPrepared(
@@ -171,39 +157,9 @@ std::unordered_map<int, BayesEngine::Links> BayesEngine::readArgumentLinks(const
     return links;
 }
 
-Powers BayesEngine::powersOf(const ArgumentLinks &argument, int diagNr) {
-    // The sums in the links' order, held in single precision as the powers' inputs are.
-    double sumPrev = 0, sumPrevSens = 0;
-    const ArgumentLinks::Link *own = nullptr;
-    for (const ArgumentLinks::Link &link : argument.links) {
-        if (link.prev)
-            sumPrev += *link.prev;
-        if (link.prevSens)
-            sumPrevSens += *link.prevSens;
-        if (!own && link.nrz == diagNr)
-            own = &link;
-    }
-    const float p1 = static_cast<float>(sumPrev);
-    const float sompr = static_cast<float>(sumPrevSens);
-    const float comune = static_cast<float>(argument.comune);
-    const float prev = own && own->prev ? static_cast<float>(*own->prev) : 0.0f;
-    const float s = own && own->sens ? static_cast<float>(*own->sens) : 0.0f;
-
-    // As in the update: a certain diagnosis and a sensitivity of 1 are kept off the poles.
-    const double rest = std::max(1.0 - double(prev), 1e-7);
-    float l = static_cast<float>((double(sompr) - double(prev) * s + (1.0 - double(p1)) * comune) / rest);
-    if (l == 0.0f)
-        l = 1e-9f;
-    Powers powers;
-    powers.prev = prev;
-    powers.pw_plus = double(s) / l;
-    powers.pw_min = (1.0 - double(l)) / std::max(1.0 - double(s), 1.0 - sensitivityCap);
-    return powers;
-}
-
-Powers BayesEngine::pairPowers(int diagNr, int symNr) {
-    const std::map<int, ArgumentLinks> links = readLinks({symNr}, stepCount() + 1);
-    return powersOf(links.at(symNr), diagNr);
+Powers BayesEngine::pairPowers(int nrz, int nrs) {
+    const std::map<int, ArgumentLinks> links = readLinks({nrs}, stepCount() + 1);
+    return powersOf(links.at(nrs), nrz);
 }
 
 double BayesEngine::sqlReal(const QString &text) {
@@ -237,7 +193,7 @@ bool BayesEngine::buildPowerTable(const std::function<void(int)> &progress) {
             m_dm.runPrepared(S("DELETE FROM temp.POWERTABLE"));
         });
         const int column = stepCount() + 1;
-        const QString C = S("Pro") + N(column);
+        const QString C = kb::probabilityColumn(column);
         std::vector<std::pair<int, double>> candidates;
         m_dm.runPrepared(
             S("SELECT PROBABILITA.NRZ, 100*(PRCNT(PROBABILITA.") + C +

@@ -22,13 +22,12 @@ bool QuickSearch::mark(const QString &text) {
     };
     std::vector<Match> matches;
     // FOLD drops case and accents on both sides, so "cephalee" finds "Céphalée".
-    m_dm.forEachRow(
-        QStringLiteral("SELECT rowid, ") + m_nameColumn + QStringLiteral(" FROM ") + m_table +
-            QStringLiteral(" where instr(FOLD(") + m_nameColumn + QStringLiteral("), ") + kb::quoted(folded) +
-            QStringLiteral(") > 0") +
-            (m_restriction.isEmpty() ? QString()
-                                     : QStringLiteral(" and (") + m_restriction + QStringLiteral(")")),
-        [&](const kb::Statement &row) {
+    m_dm.query(QStringLiteral("SELECT rowid, ") + m_nameColumn + QStringLiteral(" FROM ") + m_table +
+               QStringLiteral(" where instr(FOLD(") + m_nameColumn + QStringLiteral("), ?1) > 0") +
+               (m_restriction.isEmpty() ? QString()
+                                        : QStringLiteral(" and (") + m_restriction + QStringLiteral(")")))
+        .bind(folded)
+        .run([&](const kb::Statement &row) {
             const kb::NameMatch at = kb::findInName(row.columnString(1), text);
             if (at.start >= 0)
                 matches.push_back({row.columnInt64(0), at.start + 1});
@@ -37,10 +36,10 @@ bool QuickSearch::mark(const QString &text) {
         return false;
     m_dm.inTransaction([&] {
         m_dm.execute(QStringLiteral("UPDATE ") + m_table.toUpper() + QStringLiteral(" SET TELLER=0"));
+        const QString mark =
+            QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET TELLER=?1 WHERE rowid=?2");
         for (const Match &m : matches)
-            m_dm.execute(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET TELLER=") +
-                        QString::number(m.position) + QStringLiteral(" WHERE rowid=") +
-                        QString::number(m.rowid));
+            m_dm.query(mark).bind(static_cast<long long>(m.position)).bind(m.rowid).run();
     });
     return true;
 }

@@ -11,10 +11,11 @@ QString SearchableList::unsearched() const {
                                        : m_statement.base + QStringLiteral(" ORDER BY ") + m_statement.order;
 }
 
-QString SearchableList::firstRowWhere(const QString &condition) const {
+QString SearchableList::firstRowWhere(const QString &column) const {
     return m_statement.base +
-           (m_statement.baseHasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condition +
-           QStringLiteral(" order by ") + m_statement.order + QStringLiteral(" limit 1");
+           (m_statement.baseHasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + column +
+           QStringLiteral("=?1") + QStringLiteral(" order by ") + m_statement.order +
+           QStringLiteral(" limit 1");
 }
 
 void SearchableList::setStatement(ListStatement statement) {

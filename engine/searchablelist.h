@@ -47,8 +47,8 @@ public:
 
     // The statement to show now.
     const QString &shown() const { return m_shown; }
-    // The unsearched statement's first row among those meeting the condition.
-    QString firstRowWhere(const QString &condition) const;
+    // The unsearched statement's first row whose column equals the value bound as ?1.
+    QString firstRowWhere(const QString &column) const;
     const ListStatement &statement() const { return m_statement; }
 
 private:

@@ -4,20 +4,42 @@
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 
+#include <QStringList>
+
 #include <limits>
+#include <optional>
 
 namespace zembro::graph {
 
 namespace {
 
-// Log-odds enter the step tables with 15 decimals, close to all that a double carries.
+// Log-odds enter the step tables as text with 15 decimals, close to all that a double carries.
+// Bound as that text, the columns' REAL affinity reads each as the statement would have read
+// the literal, so the chart draws the same values to the last bit.
 constexpr int valueDecimals = 15;
 
-using kb::N;
+// A stored value; nullopt for NULL.
+std::optional<QString> value(const kb::Statement &row, int column) {
+    if (row.isNull(column))
+        return std::nullopt;
+    return kb::fixed(row.columnDouble(column), valueDecimals, 0);
+}
 
-QString value(const kb::Statement &row, int column) {
-    return row.isNull(column) ? QStringLiteral("NULL")
-                              : kb::fixed(row.columnDouble(column), valueDecimals, 0);
+kb::Query &bindValue(kb::Query &query, const std::optional<QString> &value) {
+    return value ? query.bind(*value) : query.bindNull();
+}
+
+// The step table's column of the chart's j-th diagnosis; a column name cannot be bound.
+QString diagnosisColumn(int j) {
+    return QStringLiteral("diagnr") + QString::number(j);
+}
+
+// One "?" for each value the statement binds in order.
+QString placeholders(qsizetype count) {
+    QStringList out;
+    for (qsizetype i = 0; i < count; ++i)
+        out << QStringLiteral("?");
+    return out.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -26,7 +48,7 @@ GraphData::GraphData(kb::DataModule &dm) : m_dm(dm) {}
 
 void GraphData::setup(const QString &priorLabel) {
     const int n = m_dm.readInt(QStringLiteral("select count( * ) from sintomis"));
-    const QString current = QStringLiteral("PRO") + N(n + 1);
+    const QString current = kb::probabilityColumn(n + 1);
 
     // Up to ten arguments the prior and every step fit; beyond, the last eleven steps.
     const bool withPrior = n <= maxSteps - 1;
@@ -37,7 +59,7 @@ void GraphData::setup(const QString &priorLabel) {
         m_dm.execute(QStringLiteral("DROP TABLE MYPROB"));
     QString create = QStringLiteral("CREATE TABLE myprob (NRZ    INTEGER");
     for (int k = firstColumn; k <= n + 1; ++k)
-        create += QStringLiteral(" ,PRO") + N(k) + QStringLiteral(" DOUBLE PRECISION ");
+        create += QStringLiteral(" ,") + kb::probabilityColumn(k) + QStringLiteral(" DOUBLE PRECISION ");
     m_dm.execute(create + QStringLiteral(")"));
 
     // The step columns as the table names them, NRZ left out.
@@ -49,48 +71,60 @@ void GraphData::setup(const QString &priorLabel) {
     const QString columnList = columns.join(QLatin1Char(','));
 
     // The at most six leading diagnoses above -3 (about 0.1 %); inserted once the query is done.
-    QStringList inserts;
+    struct Leading {
+        int nrz;
+        QList<std::optional<QString>> values;
+    };
+    QList<Leading> leading;
     m_dm.forEachRow(QStringLiteral("SELECT NRZ,") + columnList + QStringLiteral(" FROM probabilita where ") +
                         current + QStringLiteral(" >-3  order by ") + current +
                         QStringLiteral(" desc LIMIT 6"),
                     [&](const kb::Statement &row) {
-                        QString values = N(row.columnInt(0));
+                        Leading diagnosis{row.columnInt(0), {}};
                         for (int c = 1; c < row.columnCount(); ++c)
-                            values += QLatin1Char(',') + value(row, c);
-                        inserts << QStringLiteral("insert into myprob (NRZ,") + columnList +
-                                       QStringLiteral(") values (") + values + QStringLiteral(") ");
+                            diagnosis.values << value(row, c);
+                        leading << diagnosis;
                     });
-    for (const QString &insert : std::as_const(inserts))
-        m_dm.execute(insert);
-    const int m = static_cast<int>(inserts.size());
+    const QString insert = QStringLiteral("insert into myprob (NRZ,") + columnList +
+                           QStringLiteral(") values (") + placeholders(columns.size() + 1) +
+                           QStringLiteral(") ");
+    for (const Leading &diagnosis : std::as_const(leading)) {
+        kb::Query query = m_dm.query(insert);
+        query.bind(diagnosis.nrz);
+        for (const std::optional<QString> &v : diagnosis.values)
+            bindValue(query, v);
+        query.run();
+    }
+    const int m = static_cast<int>(leading.size());
 
     if (m_dm.tableExists(QStringLiteral("MYSINTOMIS")))
         m_dm.execute(QStringLiteral("DROP TABLE MYSINTOMIS"));
     create = QStringLiteral(
         "CREATE TABLE mysintomis (PR VARCHAR(50), numero INTEGER, nrs INTEGER,nrs_nm VARCHAR(50)");
     for (int j = 1; j <= m; ++j)
-        create += QStringLiteral(" ,diagnr") + N(j) + QStringLiteral(" DOUBLE PRECISION ");
+        create += QStringLiteral(" ,") + diagnosisColumn(j) + QStringLiteral(" DOUBLE PRECISION ");
     m_dm.execute(create + QStringLiteral(")"));
 
     if (withPrior) {
         QString label = priorLabel;
         label.replace(QLatin1Char(','), QLatin1Char('.'));
         m_dm.execute(QStringLiteral("INSERT INTO mysintomis (numero, nrs, nrs_nm) VALUES (0, 0, ") +
-                    kb::quoted(label) + QStringLiteral(")"));
+                     kb::quoted(label) + QStringLiteral(")"));
     }
-    m_dm.execute(
-        QStringLiteral("INSERT INTO mysintomis (numero, nrs, nrs_nm) select numero,nrs,nrs_nm from sintomis "
-                       "where numero>=") +
-        N(firstEntry));
+    m_dm.query(QStringLiteral(
+                   "INSERT INTO mysintomis (numero, nrs, nrs_nm) select numero,nrs,nrs_nm from sintomis "
+                   "where numero>=?1"))
+        .bind(firstEntry)
+        .run();
 
     // MYPROB rows in insertion order are the chart's diagnoses 1..m; keep their values as text
-    // to paste them into the step rows.
-    QList<QStringList> stored;
+    // to bind them into the step rows.
+    QList<QList<std::optional<QString>>> stored;
     if (!columnList.isEmpty())
         m_dm.forEachRow(QStringLiteral("select ") + columnList +
                             QStringLiteral(" from myprob order by rowid"),
                         [&](const kb::Statement &row) {
-                            QStringList values;
+                            QList<std::optional<QString>> values;
                             for (int c = 0; c < row.columnCount(); ++c)
                                 values << value(row, c);
                             stored << values;
@@ -100,20 +134,22 @@ void GraphData::setup(const QString &priorLabel) {
     QList<long long> stepRows;
     m_dm.forEachRow(QStringLiteral("select rowid from mysintomis order by numero"),
                     [&](const kb::Statement &row) { stepRows << row.columnInt64(0); });
-    for (qsizetype k = 0; k < stepRows.size() && k < columns.size(); ++k) {
-        QStringList assignments;
-        for (qsizetype j = 0; j < stored.size(); ++j)
-            assignments << QStringLiteral("diagnr") + N(int(j) + 1) + QLatin1Char('=') + stored[j].value(k);
-        if (assignments.isEmpty())
-            break;
-        m_dm.execute(QStringLiteral("update mysintomis set ") + assignments.join(QLatin1Char(',')) +
-                    QStringLiteral(" where rowid=") + QString::number(stepRows[k]));
+    QStringList assignments;
+    for (qsizetype j = 0; j < stored.size(); ++j)
+        assignments << diagnosisColumn(int(j) + 1) + QStringLiteral("=?");
+    const QString update = QStringLiteral("update mysintomis set ") + assignments.join(QLatin1Char(',')) +
+                           QStringLiteral(" where rowid=?");
+    for (qsizetype k = 0; k < stepRows.size() && k < columns.size() && !stored.isEmpty(); ++k) {
+        kb::Query query = m_dm.query(update);
+        for (const QList<std::optional<QString>> &values : std::as_const(stored))
+            bindValue(query, values.value(k));
+        query.bind(stepRows[k]).run();
     }
 
     readChart();
 }
 
-// showChart's reading half: names of the charted diagnoses, point labels and values.
+// What the chart draws, read back: names of the charted diagnoses, point labels and values.
 void GraphData::readChart() {
     m_stepLabels.clear();
     m_lines.clear();
@@ -121,11 +157,13 @@ void GraphData::readChart() {
         m_lines.append(GraphLine{row.columnInt(0), {}, {}});
     });
     for (GraphLine &line : m_lines)
-        line.name = m_dm.readString(QStringLiteral("select zieke from diag where nrz=") + N(line.nrz));
+        line.name = m_dm.query(QStringLiteral("select zieke from diag where nrz=?1"))
+                        .bind(line.nrz)
+                        .scalar<QString>();
 
     QString select = QStringLiteral("select nrs_nm");
     for (qsizetype j = 1; j <= m_lines.size(); ++j)
-        select += QStringLiteral(",diagnr") + N(int(j));
+        select += QStringLiteral(",") + diagnosisColumn(int(j));
     m_dm.forEachRow(select + QStringLiteral(" from mysintomis order by numero"),
                     [&](const kb::Statement &row) {
                         m_stepLabels << row.columnString(0);

@@ -27,7 +27,7 @@ constexpr qreal labelGap = 6;     // between the plot and a step label
 constexpr qreal edgeGap = 14;     // between a step label and the chart's rounded background edge
 constexpr qreal labelAngle = -45; // rising to the right, the text ending at its point
 
-// Series1..Series6; an invalid colour keeps the chart theme's own.
+// One colour per line, in line order; an invalid colour keeps the chart theme's own.
 const QColor seriesColours[GraphData::maxLines] = {
     QColor(0xF4, 0x13, 0x13), QColor(0x7D, 0xC9, 0x7B), QColor(),
     QColor(0xA3, 0x96, 0x44), QColor(0x86, 0xAC, 0xF0), QColor(0xD6, 0x31, 0xCF),

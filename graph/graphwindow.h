@@ -15,7 +15,7 @@ class DataModule;
 
 namespace zembro::graph {
 
-// The probability graph (graphic): the leading diagnoses' log-odds over the steps of the case.
+// The probability graph: the leading diagnoses' log-odds over the steps of the case.
 class GraphWindow : public QDialog {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // showChart: rebinds the chart to the step tables just prepared.
+    // Rebinds the chart to the step tables just prepared.
     void showChart();
     void scaleChartFonts();
     void placeStepLabels();

@@ -183,7 +183,8 @@ bool DataModule::runPrepared(const QString &sql, const std::function<void(Statem
     }
 }
 
-bool DataModule::readFirstRow(const QString &sql, const char *operation, const std::function<void(Statement &)> &bind,
+bool DataModule::readFirstRow(const QString &sql, const char *operation,
+                              const std::function<void(Statement &)> &bind,
                               const std::function<void(const Statement &)> &row) {
     if (m_doomed)
         return false;
@@ -222,9 +223,9 @@ bool DataModule::tableExists(const QString &name) {
     // The catalogue of the connection's temporary objects counts as well.
     const QString upper = quoted(name.toUpper());
     return readInt(QStringLiteral(
-                           "SELECT 1 FROM (SELECT type, name FROM sqlite_master UNION ALL SELECT type, name "
-                           "FROM sqlite_temp_master) WHERE type IN ('table','view') AND upper(name) = ") +
-                       upper) > 0;
+                       "SELECT 1 FROM (SELECT type, name FROM sqlite_master UNION ALL SELECT type, name "
+                       "FROM sqlite_temp_master) WHERE type IN ('table','view') AND upper(name) = ") +
+                   upper) > 0;
 }
 
 void DataModule::dropObject(const char *kind, const QString &name, const char *operation) {
@@ -248,15 +249,16 @@ void DataModule::dropTable(const QString &name) {
 }
 
 void DataModule::recreateView(const QString &name, const QString &columns, const QString &select,
-                               Lifetime lifetime) {
+                              Lifetime lifetime) {
     dropView(name);
     execute((lifetime == Lifetime::Connection ? QStringLiteral("create temp view ")
-                                             : QStringLiteral("create view ")) +
-           name.toUpper() + columns + QStringLiteral(" as ") + select);
+                                              : QStringLiteral("create view ")) +
+            name.toUpper() + columns + QStringLiteral(" as ") + select);
 }
 
 QString DataModule::text(int number) {
-    QString stored = query(QStringLiteral("select messag from sstring where number=?1")).bind(number).scalar<QString>();
+    QString stored =
+        query(QStringLiteral("select messag from sstring where number=?1")).bind(number).scalar<QString>();
     const qsizetype amp = stored.indexOf(QLatin1Char('&'));
     if (amp >= 0)
         stored.remove(amp, 1);

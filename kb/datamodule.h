@@ -45,7 +45,7 @@ public:
     // whose changes do not make every later statement re-read the file's schema.
     enum class Lifetime { Stored, Connection };
     void recreateView(const QString &name, const QString &columns, const QString &select,
-                       Lifetime lifetime = Lifetime::Stored);
+                      Lifetime lifetime = Lifetime::Stored);
 
     // Text of sstring by number with the first "&" removed; empty when missing.
     QString text(int number);

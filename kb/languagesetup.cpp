@@ -9,27 +9,29 @@ namespace zembro::kb {
 
 namespace {
 
-
-// Band limits of the power classes 1 to 4; class 0 is above 0 and below 1.
-constexpr int bandLow[5] = {0, 1, 6, 17, 58};
-constexpr int bandHigh[5] = {1, 6, 17, 58, 0};
-
-QString bandCondition(const char *column, int band) {
-    const QString col = S(column);
-    if (band == 0)
-        return col + QStringLiteral(">0 and ") + col + QStringLiteral("<1");
-    if (band == 4)
-        return col + QStringLiteral(">=58");
-    return col + QStringLiteral(">=") + QString::number(bandLow[band]) + QStringLiteral(" and ") + col +
-           QStringLiteral("<") + QString::number(bandHigh[band]);
-}
+// The power classes in order, as the statement compares and stores them: class 0 is above 0
+// and below 1, class 4 has no upper bound.
+struct Band {
+    const char *low;
+    const char *high; // nullptr: none
+    const char *digit;
+};
+constexpr Band bands[] = {{">0", "<1", "'0'"},
+                          {">=1", "<6", "'1'"},
+                          {">=6", "<17", "'2'"},
+                          {">=17", "<58", "'3'"},
+                          {">=58", nullptr, "'4'"}};
 
 // The class digit of a power as an SQL expression; NULL when the power is in no band.
 QString bandDigit(const char *column) {
+    const QString col = S(column);
     QString digit = QStringLiteral("CASE");
-    for (int band = 0; band < 5; ++band)
-        digit += QStringLiteral(" WHEN ") + bandCondition(column, band) + QStringLiteral(" THEN '") +
-                 QString::number(band) + QStringLiteral("'");
+    for (const Band &band : bands) {
+        digit += QStringLiteral(" WHEN ") + col + S(band.low);
+        if (band.high)
+            digit += QStringLiteral(" and ") + col + S(band.high);
+        digit += QStringLiteral(" THEN ") + S(band.digit);
+    }
     return digit + QStringLiteral(" END");
 }
 
@@ -59,8 +61,7 @@ SetupChoice readStoredChoice(kb::DataModule &dm) {
 }
 
 void readLimits(kb::DataModule &dm, Settings &settings) {
-    settings.power_lim =
-        dm.readInt(QStringLiteral("select param from paramtable where name='power_lim'"));
+    settings.power_lim = dm.readInt(QStringLiteral("select param from paramtable where name='power_lim'"));
     settings.nurse_lim = dm.readDouble(QStringLiteral("select param from paramtable where name='nurse_lim'"));
     settings.nurse_lim_text = kb::fixed(settings.nurse_lim, 6, 10);
 }
@@ -92,18 +93,19 @@ void applyLanguageAndRegion(kb::DataModule &dm, Settings &settings, const SetupC
 
         dm.execute(QStringLiteral("delete from assocdata"));
         selectRegion(settings, choice.region);
-        dm.execute(QStringLiteral(
-                      "insert into assocdata (NRZ,NRS,CONT_SENS,CONT_PC,CONT_PE,PCE_REF) SELECT nrz, nrs, ") +
-                  S(region.sensColumn) + QStringLiteral(" ,") + S(region.pcColumn) + QStringLiteral(",") +
-                  S(region.peColumn) + QStringLiteral(",0 FROM assocdata2"));
+        dm.execute(
+            QStringLiteral(
+                "insert into assocdata (NRZ,NRS,CONT_SENS,CONT_PC,CONT_PE,PCE_REF) SELECT nrz, nrs, ") +
+            S(region.sensColumn) + QStringLiteral(" ,") + S(region.pcColumn) + QStringLiteral(",") +
+            S(region.peColumn) + QStringLiteral(",0 FROM assocdata2"));
 
         // Class digits: band of CONT_PC, then band of CONT_PE. The bands do not overlap; a link
         // with either power in no band keeps its '0'. One pass over the table.
         dm.execute(QStringLiteral("update assocdata set PCE_REF = coalesce(") + bandDigit("CONT_PC") +
-                  QStringLiteral(" || ") + bandDigit("CONT_PE") + QStringLiteral(", PCE_REF)"));
+                   QStringLiteral(" || ") + bandDigit("CONT_PE") + QStringLiteral(", PCE_REF)"));
 
         dm.recreateView(QStringLiteral("work_view"), QString(),
-                         QStringLiteral(" SELECT DISTINCT * FROM linguesym"));
+                        QStringLiteral(" SELECT DISTINCT * FROM linguesym"));
         dm.execute(QStringLiteral("delete from sym"));
         const QString symColumns = settings.sym_str == QStringLiteral("sympe")
                                        ? QStringLiteral("SYMPE,SYMPE_SORTNR")
@@ -118,7 +120,7 @@ void applyLanguageAndRegion(kb::DataModule &dm, Settings &settings, const SetupC
             QStringLiteral(" <>0"));
 
         dm.recreateView(QStringLiteral("work_view"), QString(),
-                         QStringLiteral("SELECT DISTINCT * FROM linguediag"));
+                        QStringLiteral("SELECT DISTINCT * FROM linguediag"));
         dm.execute(QStringLiteral("delete from diag"));
         dm.execute(
             QStringLiteral(
@@ -133,7 +135,7 @@ void applyLanguageAndRegion(kb::DataModule &dm, Settings &settings, const SetupC
 
         dm.execute(QStringLiteral("delete from sstring"));
         dm.execute(QStringLiteral("insert into sstring SELECT number,") + settings.str_str +
-                  QStringLiteral(" as messag,synonym FROM linguestring"));
+                   QStringLiteral(" as messag,synonym FROM linguestring"));
     });
 }
 
@@ -145,9 +147,11 @@ void storeChoice(kb::DataModule &dm, const Settings &settings) {
     dm.inTransaction([&] {
         for (const auto &[name, value] : rows)
             dm.execute(QStringLiteral("update paramtable set param_str=") + kb::quoted(*value) +
-                      QStringLiteral(" where name= '") + S(name) + QStringLiteral("'"));
-        dm.execute(QStringLiteral("update paramtable set param_int='") + QString::number(settings.cont_29) +
-                  QStringLiteral("' where name= 'cont_29'"));
+                       QStringLiteral(" where name= '") + S(name) + QStringLiteral("'"));
+        // Stored as the text it always was; the column's affinity decides what it becomes.
+        dm.query(QStringLiteral("update paramtable set param_int=?1 where name= 'cont_29'"))
+            .bind(QString::number(settings.cont_29))
+            .run();
     });
 }
 

@@ -18,14 +18,14 @@ void Query::bindAll(Statement &statement) const {
         else if (const auto *text = std::get_if<QString>(&value)) {
             const QByteArray utf8 = text->toUtf8();
             statement.bind(index, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
-        }
-        else
+        } else
             statement.bindNull(index);
     }
 }
 
 bool Query::run(const std::function<void(const Statement &)> &row) {
-    return m_dm.runPrepared(m_sql, [this](Statement &s) { bindAll(s); }, row);
+    return m_dm.runPrepared(
+        m_sql, [this](Statement &s) { bindAll(s); }, row);
 }
 
 std::vector<int> Query::intColumn() {
@@ -35,11 +35,12 @@ std::vector<int> Query::intColumn() {
 }
 
 template <> long long Query::scalar<long long>(long long fallback) {
-    m_dm.readFirstRow(m_sql, " get_integer, with message : ", [this](Statement &s) { bindAll(s); },
-                      [&](const Statement &r) {
-                          if (!r.isNull(0))
-                              fallback = std::llround(r.columnDouble(0));
-                      });
+    m_dm.readFirstRow(
+        m_sql, " get_integer, with message : ", [this](Statement &s) { bindAll(s); },
+        [&](const Statement &r) {
+            if (!r.isNull(0))
+                fallback = std::llround(r.columnDouble(0));
+        });
     return fallback;
 }
 
@@ -48,20 +49,22 @@ template <> int Query::scalar<int>(int fallback) {
 }
 
 template <> double Query::scalar<double>(double fallback) {
-    m_dm.readFirstRow(m_sql, " get_float, with message : ", [this](Statement &s) { bindAll(s); },
-                      [&](const Statement &r) {
-                          if (!r.isNull(0))
-                              fallback = r.columnDouble(0);
-                      });
+    m_dm.readFirstRow(
+        m_sql, " get_float, with message : ", [this](Statement &s) { bindAll(s); },
+        [&](const Statement &r) {
+            if (!r.isNull(0))
+                fallback = r.columnDouble(0);
+        });
     return fallback;
 }
 
 template <> QString Query::scalar<QString>(QString fallback) {
-    m_dm.readFirstRow(m_sql, " get_string, with message : ", [this](Statement &s) { bindAll(s); },
-                      [&](const Statement &r) {
-                          if (!r.isNull(0))
-                              fallback = r.columnString(0);
-                      });
+    m_dm.readFirstRow(
+        m_sql, " get_string, with message : ", [this](Statement &s) { bindAll(s); },
+        [&](const Statement &r) {
+            if (!r.isNull(0))
+                fallback = r.columnString(0);
+        });
     return fallback;
 }
 

@@ -21,4 +21,12 @@ QString likeContaining(const QString &text) {
     return quoted(QLatin1Char('%') + escaped + QLatin1Char('%')) + QStringLiteral(" escape '\\'");
 }
 
+QString probabilityColumn(int step) {
+    return QStringLiteral("PRO") + QString::number(step);
+}
+
+QString ratioColumn(int step) {
+    return QStringLiteral("LP") + QString::number(step);
+}
+
 } // namespace zembro::kb

@@ -7,13 +7,16 @@ namespace zembro::kb {
 // in a field of the given width, "." as separator whatever the locale.
 QString fixed(double value, int decimals, int width = 0);
 
-// Statements are concatenated from literals and integers; these two keep that terse.
+// Statements are written as literals; values are bound (DataModule::query), never pasted.
 inline QString S(const char *text) {
     return QString::fromUtf8(text);
 }
-inline QString N(long long value) {
-    return QString::number(value);
-}
+
+// The ladder columns of a case in PROBABILITA: PRO<step> holds each diagnosis's log-odds after
+// step - 1 arguments, LP<step> the log likelihood ratio the step's argument gave it. Column
+// names cannot be bound, so these are the one way a step number enters statement text.
+QString probabilityColumn(int step);
+QString ratioColumn(int step);
 
 // The one way text enters statement text: a quoted SQL literal with every ' doubled.
 QString quoted(const QString &text);

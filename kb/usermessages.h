@@ -12,9 +12,9 @@ public:
     virtual void databaseError(const QString &text) = 0;
     // A plain message box, as the Bayesian window says goodbye with.
     virtual void info(const QString &text) = 0;
-    // my_ok_dialog: a message with an ok button.
+    // A message with an ok button.
     virtual void ok(const QString &text) = 0;
-    // my_yn_dialog: true when the user answered yes.
+    // A yes/no question: true when the user answered yes.
     virtual bool yesNo(const QString &text) = 0;
     virtual void beep() = 0;
 

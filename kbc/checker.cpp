@@ -17,7 +17,6 @@ namespace zembro::kbc {
 
 namespace {
 
-using kb::N;
 using kb::S;
 
 QString number(double v) {
@@ -135,7 +134,7 @@ void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long 
                 fault(S("unknown argument ") + cell);
             if (c.key) {
                 // Numbers are keyed by value, so no spelling of a number can slip past its twin.
-                const QString key = c.kind == Kind::Integer ? N(whole) : cell.toUpper();
+                const QString key = c.kind == Kind::Integer ? QString::number(whole) : cell.toUpper();
                 const auto [it, inserted] = firstLine[c.name].emplace(key, row.line);
                 if (!inserted)
                     fault(S("duplicate ") + c.what + S(" ") + cell + S(" (first on line ") +
@@ -156,8 +155,9 @@ void checkAssociationPairs(const TsvTable &table, std::vector<SourceError> &erro
         const auto [it, inserted] = first.emplace(pair, row.line);
         if (!inserted)
             errors.push_back({table.fileName(), row.line,
-                              S("duplicate (NRZ, NRS) pair (") + N(pair.first) + S(", ") + N(pair.second) +
-                                  S(") (first on line ") + QString::number(it->second) + S(")")});
+                              S("duplicate (NRZ, NRS) pair (") + QString::number(pair.first) + S(", ") +
+                                  QString::number(pair.second) + S(") (first on line ") +
+                                  QString::number(it->second) + S(")")});
     }
 }
 
@@ -327,9 +327,10 @@ void checkNames(const Sources &sources, std::vector<SourceError> &errors) {
             errors.push_back({table.fileName(), row.line,
                               it->second.nrs == nrs
                                   ? S(language.code) + S(" name '") + name +
-                                        S("' repeats a name of argument ") + N(nrs) + where
-                                  : S(language.code) + S(" name '") + name + S("' of argument ") + N(nrs) +
-                                        S(" is already a name of argument ") + N(it->second.nrs) + where});
+                                        S("' repeats a name of argument ") + QString::number(nrs) + where
+                                  : S(language.code) + S(" name '") + name + S("' of argument ") +
+                                        QString::number(nrs) + S(" is already a name of argument ") +
+                                        QString::number(it->second.nrs) + where});
         };
         const QString column = S(language.symColumn).toUpper();
         for (const auto &row : arguments.rows())

@@ -2,6 +2,7 @@
 
 #include "kb/sqltext.h"
 
+#include "consult/picturelookup.h"
 #include "kb/connection.h"
 #include "kb/datamodule.h"
 #include "kb/error.h"
@@ -9,7 +10,6 @@
 #include "kb/schema.h"
 #include "kb/statement.h"
 #include "kb/vocabulary.h"
-#include "consult/picturelookup.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,7 +20,6 @@ namespace zembro::kbc {
 
 namespace {
 
-using kb::N;
 using kb::S;
 
 const QString subjects[] = {consult::subjectMan, consult::subjectWoman, consult::subjectChild};
@@ -48,7 +47,8 @@ struct Failure {
 Failure fault(kb::DataModule &knowledge, kb::DataModule &pictures, const consult::PictureQuestion &q) {
     QString what = (q.present ? S("present, ") : S("absent, ")) + q.subject;
     if (q.present && q.bitmap == 4)
-        what += S(", diagnosis ") + N(q.disease) + S(", continent ") + N(q.continent);
+        what +=
+            S(", diagnosis ") + QString::number(q.disease) + S(", continent ") + QString::number(q.continent);
     const auto choices = consult::pictureChoices(knowledge, q);
     if (choices.empty())
         return {what + S(": no row of the picture tables applies"), {}};
@@ -72,15 +72,17 @@ int lineOf(const Sources &sources, const QString &file,
 // Where a failed question is mended: the row holding the path that matches no picture, else the
 // row of the table the question consulted, else the argument itself.
 SourceError place(const Sources &sources, const consult::PictureQuestion &q, const QString &path) {
-    const QString nrs = N(q.argument);
+    const QString nrs = QString::number(q.argument);
     std::vector<std::pair<QString, int>> candidates;
     const auto look = [&](const char *file, std::initializer_list<std::pair<const char *, QString>> cells) {
         candidates.emplace_back(S(file), lineOf(sources, S(file), cells));
     };
     if (!path.isEmpty()) {
         if (q.present && q.bitmap == 4) {
-            look("clinicalimage.tsv",
-                 {{"NRS", nrs}, {"NRZ", N(q.disease)}, {"CONTINENT", N(q.continent)}, {"PATH", path}});
+            look("clinicalimage.tsv", {{"NRS", nrs},
+                                       {"NRZ", QString::number(q.disease)},
+                                       {"CONTINENT", QString::number(q.continent)},
+                                       {"PATH", path}});
         } else if (q.present) {
             look("pathimm.tsv", {{"NRS", nrs}, {"PATH", path}});
             look("menwomchild.tsv", {{"NRS", nrs}, {"SUBJECT", q.subject}, {"PATH", path}});
@@ -116,11 +118,12 @@ std::vector<consult::PictureQuestion> questionsFor(kb::DataModule &knowledge, in
     for (const kb::Region &region : kb::regions) {
         const QString p = S(region.pStr);
         const QString startable = p == S("P_GP") ? S("d.STARTUP_GP = 1") : S("d.STARTUP IN (1, 2)");
-        knowledge.forEachRow(
-            S("SELECT DISTINCT a.NRZ FROM ASSOCDATA2 a JOIN LINGUEDIAG d ON d.NRZ = a.NRZ"
-              " JOIN LINGUESYM s ON s.NRS = a.NRS WHERE a.NRS = ") +
-                N(nrs) + S(" AND d.") + p + S(" > 0 AND s.") + p + S(" <> 0 AND ") + startable,
-            [&](const kb::Statement &row) {
+        knowledge
+            .query(S("SELECT DISTINCT a.NRZ FROM ASSOCDATA2 a JOIN LINGUEDIAG d ON d.NRZ = a.NRZ"
+                     " JOIN LINGUESYM s ON s.NRS = a.NRS WHERE a.NRS = ?1 AND d.") +
+                   p + S(" > 0 AND s.") + p + S(" <> 0 AND ") + startable)
+            .bind(nrs)
+            .run([&](const kb::Statement &row) {
                 for (const QString &subject : subjects)
                     out.push_back({nrs, bitmap, true, row.columnInt(0), region.cont29, subject});
             });
@@ -157,8 +160,8 @@ std::vector<SourceError> checkPictures(const std::string &knowledgeBase, const Q
         for (const consult::PictureQuestion &q : questionsFor(knowledge, nrs, bitmap))
             if (const Failure failure = fault(knowledge, pictures, q); !failure.why.isEmpty()) {
                 SourceError error = place(sources, q, failure.path);
-                error.fault =
-                    S("picture argument ") + N(nrs) + S(" finds no picture (") + failure.why + S(")");
+                error.fault = S("picture argument ") + QString::number(nrs) + S(" finds no picture (") +
+                              failure.why + S(")");
                 errors.push_back(error);
                 break;
             }

@@ -8,7 +8,6 @@ namespace zembro::kbc {
 
 namespace {
 
-using kb::N;
 using kb::S;
 
 const char *const languageNames[] = {"English", "Italian",    "Dutch",   "German",

@@ -21,7 +21,6 @@ namespace zembro::kbc {
 
 namespace {
 
-using kb::N;
 using kb::S;
 
 // Uniform draws made from the engine's raw output: the standard fixes the sequence of

@@ -5,6 +5,7 @@
 #include "kb/connection.h"
 #include "kb/datamodule.h"
 #include "kb/error.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/schema.h"
 #include "kb/settings.h"
@@ -13,7 +14,6 @@
 #include "kbc/classpictures.h"
 #include "kbc/picturecheck.h"
 #include "kbc/sources.h"
-#include "kb/languagesetup.h"
 
 #include <QCollator>
 #include <QDir>
@@ -37,7 +37,6 @@ namespace zembro::kbc {
 
 namespace {
 
-using kb::N;
 using kb::S;
 
 std::string sql(const QString &text) {

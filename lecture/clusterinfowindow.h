@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-// The diagnoses of DIAGNOSID at the moment it opens (cluster_info); the consultation shows
+// The diagnoses of DIAGNOSID at the moment it opens; the consultation shows
 // the cluster its Bayesian engine left there.
 class ClusterInfoWindow : public QDialog {
     Q_OBJECT

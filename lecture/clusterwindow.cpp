@@ -97,16 +97,16 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     m_argumentGrid->setItemDelegate(m_match);
     layout->addWidget(m_argumentGrid, argumentGridDesign);
 
-    m_zoek = new QLabel(this);
-    m_zoek->setObjectName(QStringLiteral("zoek"));
-    m_zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
-    layout->addWidget(m_zoek, QRect(20, 420, 353, 22));
+    m_searchLabel = new QLabel(this);
+    m_searchLabel->setObjectName(QStringLiteral("zoek"));
+    m_searchLabel->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    layout->addWidget(m_searchLabel, QRect(20, 420, 353, 22));
     m_searchHint = hint(this, "Label13", dm.text(533));
     layout->addWidget(m_searchHint, QRect(20, 442, 420, 28));
 
-    m_arrow1 = new ArrowButton(this);
-    m_arrow1->setObjectName(QStringLiteral("RadiantArrow1"));
-    layout->addWidget(m_arrow1, QRect(382, 180, 48, 46));
+    m_selectedArrow = new ArrowButton(this);
+    m_selectedArrow->setObjectName(QStringLiteral("RadiantArrow1"));
+    layout->addWidget(m_selectedArrow, QRect(382, 180, 48, 46));
 
     auto *selectedCaption = new QLabel(dm.text(68).toUpper(), this);
     selectedCaption->setObjectName(QStringLiteral("Text1"));
@@ -132,7 +132,7 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     speedButton->setObjectName(QStringLiteral("SpeedButton1"));
     speedButton->setFlat(true);
     speedButton->setAutoDefault(false);
-    speedButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding); // fills Layout1
+    speedButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding); // fills the toggle
     toggleLayout->addWidget(speedButton);
     auto *inside = new QHBoxLayout(speedButton);
     inside->setContentsMargins(4, 2, 4, 2);
@@ -152,9 +152,9 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     m_okButton->hide();
     layout->addWidget(m_okButton, QRect(440, 318, 125, 34));
 
-    m_arrow2 = new ArrowButton(this);
-    m_arrow2->setObjectName(QStringLiteral("RadiantArrow2"));
-    layout->addWidget(m_arrow2, QRect(708, 180, 48, 46));
+    m_diagnosesArrow = new ArrowButton(this);
+    m_diagnosesArrow->setObjectName(QStringLiteral("RadiantArrow2"));
+    layout->addWidget(m_diagnosesArrow, QRect(708, 180, 48, 46));
 
     m_diagnosisModel = new GridModel({dm.text(1)}, this);
     m_diagnosisGrid = listGrid(this, "TMSFMXGrid2", m_diagnosisModel);
@@ -181,20 +181,20 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     connect(m_flight, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &t) { placeSideList(t.toDouble()); });
 
-    connect(m_selectButton, &QPushButton::clicked, this, &ClusterWindow::commando6Click);
-    connect(m_argumentGrid, &QTableView::doubleClicked, this, &ClusterWindow::commando6Click);
+    connect(m_selectButton, &QPushButton::clicked, this, &ClusterWindow::onSelectArgument);
+    connect(m_argumentGrid, &QTableView::doubleClicked, this, &ClusterWindow::onSelectArgument);
     auto *keys = new SearchKeyFilter(*m_argumentGrid, m_search.argumentSearch());
     connect(keys, &SearchKeyFilter::listChanged, this, [this] { refreshArguments(true); });
-    connect(keys, &SearchKeyFilter::enterPressed, this, &ClusterWindow::commando6Click);
+    connect(keys, &SearchKeyFilter::enterPressed, this, &ClusterWindow::onSelectArgument);
     connect(m_selected, &QListWidget::itemClicked, this, [this] {
-        // ListBox1Click: the remove button, except while the side list is open.
+        // Removal is offered once a selected argument is clicked, but not while the side list is open.
         m_removeButton->setVisible(m_selected->count() > 0 && !m_sideShown);
     });
-    connect(m_removeButton, &QPushButton::clicked, this, &ClusterWindow::Button4Click);
-    connect(restart, &QPushButton::clicked, this, &ClusterWindow::commando7Click);
-    connect(speedButton, &QPushButton::clicked, this, &ClusterWindow::RadiantSector1Click);
-    connect(m_okButton, &QPushButton::clicked, this, &ClusterWindow::okbuttonClick);
-    connect(m_diagnosisGrid, &QTableView::clicked, this, &ClusterWindow::TMSFMXGrid2SelectCell);
+    connect(m_removeButton, &QPushButton::clicked, this, &ClusterWindow::onRemoveSelected);
+    connect(restart, &QPushButton::clicked, this, &ClusterWindow::onRestart);
+    connect(speedButton, &QPushButton::clicked, this, &ClusterWindow::onToggleData);
+    connect(m_okButton, &QPushButton::clicked, this, &ClusterWindow::onCloseSide);
+    connect(m_diagnosisGrid, &QTableView::clicked, this, &ClusterWindow::onOpenSide);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
 
     resize(designSize);
@@ -213,7 +213,7 @@ void ClusterWindow::blink(QLabel *label, bool on) {
 
 void ClusterWindow::refreshArguments(bool firstRow) {
     m_argumentRows = m_search.argumentRows();
-    showSearchedNames(*m_argumentModel, *m_match, *m_zoek, m_argumentRows,
+    showSearchedNames(*m_argumentModel, *m_match, *m_searchLabel, m_argumentRows,
                       m_search.argumentSearch().searchText());
     m_argumentGrid->setCurrentIndex(firstRow && !m_argumentRows.empty() ? m_argumentModel->index(0, 0)
                                                                         : QModelIndex());
@@ -255,12 +255,12 @@ void ClusterWindow::refreshAll() {
     refreshSelected();
     refreshDiagnoses();
     if (m_sideShown && !m_search.sideDiagnosis())
-        okbuttonClick(); // its diagnosis left the list
+        onCloseSide(); // its diagnosis left the list
     else if (m_sideShown)
         refreshSide();
 }
 
-void ClusterWindow::commando6Click() {
+void ClusterWindow::onSelectArgument() {
     const int row = chosenRow(*m_argumentGrid);
     if (row >= 0 && row < static_cast<int>(m_argumentRows.size()) &&
         m_search.select(m_argumentRows[static_cast<size_t>(row)]))
@@ -269,7 +269,7 @@ void ClusterWindow::commando6Click() {
     m_argumentGrid->setFocus();
 }
 
-void ClusterWindow::Button4Click() {
+void ClusterWindow::onRemoveSelected() {
     const QListWidgetItem *item = m_selected->currentItem();
     if (item)
         m_search.remove(item->data(Qt::UserRole).toInt());
@@ -280,9 +280,9 @@ void ClusterWindow::Button4Click() {
     m_argumentGrid->setFocus();
 }
 
-void ClusterWindow::commando7Click() {
+void ClusterWindow::onRestart() {
     if (m_sideShown)
-        okbuttonClick();
+        onCloseSide();
     m_search.restart();
     blink(m_nextHint, false);
     m_removeButton->hide();
@@ -290,7 +290,7 @@ void ClusterWindow::commando7Click() {
     m_argumentGrid->setFocus();
 }
 
-void ClusterWindow::RadiantSector1Click() {
+void ClusterWindow::onToggleData() {
     m_search.toggle();
     m_sector->setAngle(m_search.fullData() ? 360 : 180);
     m_dataLabel->setText(m_search.fullData() ? QStringLiteral("Full DATA") : QStringLiteral("Compact DATA"));
@@ -298,7 +298,7 @@ void ClusterWindow::RadiantSector1Click() {
     m_argumentGrid->setFocus();
 }
 
-void ClusterWindow::TMSFMXGrid2SelectCell(const QModelIndex &index) {
+void ClusterWindow::onOpenSide(const QModelIndex &index) {
     if (!index.isValid() || !m_diagnosisGrid->hasFocus() ||
         index.row() >= static_cast<int>(m_diagnosisRows.size()) ||
         m_diagnosisRows[static_cast<size_t>(index.row())].name.isEmpty())
@@ -313,8 +313,8 @@ void ClusterWindow::TMSFMXGrid2SelectCell(const QModelIndex &index) {
     m_side->raise();
     if (!m_sideShown)
         animateLists();
-    m_arrow1->setPointingLeft(true);
-    m_arrow2->setPointingLeft(true);
+    m_selectedArrow->setPointingLeft(true);
+    m_diagnosesArrow->setPointingLeft(true);
     m_sideShown = true;
     blink(m_searchHint, false);
     m_available->setText(m_availableText + QLatin1Char(' ') + diagnosis.name);
@@ -346,15 +346,15 @@ void ClusterWindow::animateLists() {
     m_flight->start();
 }
 
-void ClusterWindow::okbuttonClick() {
+void ClusterWindow::onCloseSide() {
     m_flight->stop();
     m_search.closeSide();
     m_side->hide();
     placeSideList(0);
     m_diagnosisGrid->clearSelection();
     m_diagnosisGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_arrow1->setPointingLeft(false);
-    m_arrow2->setPointingLeft(false);
+    m_selectedArrow->setPointingLeft(false);
+    m_diagnosesArrow->setPointingLeft(false);
     m_sideShown = false;
     m_selectButton->show();
     m_dataToggle->show();

@@ -21,7 +21,7 @@ namespace zembro::lecture {
 class SectorButton;
 }
 
-// The pattern search (cluster_f): the diagnoses having every selected argument, and the side
+// The pattern search: the diagnoses having every selected argument, and the side
 // list of one of them flying in over the argument list.
 class ClusterWindow : public QDialog {
     Q_OBJECT
@@ -32,11 +32,11 @@ public:
     // True while the side list flies in.
     bool sideListFlying() const;
 
-    void commando6Click();
-    void commando7Click();
-    void Button4Click();
-    void RadiantSector1Click();
-    void okbuttonClick();
+    void onSelectArgument();
+    void onRestart();
+    void onRemoveSelected();
+    void onToggleData();
+    void onCloseSide();
 
 protected:
     void reject() override;
@@ -50,7 +50,7 @@ private:
     void refreshSide();
     // After any change of the search: the lists, and the side list if it is still open.
     void refreshAll();
-    void TMSFMXGrid2SelectCell(const QModelIndex &index);
+    void onOpenSide(const QModelIndex &index);
     void animateLists();
     void placeSideList(double t);
     void blink(QLabel *label, bool on);
@@ -69,7 +69,7 @@ private:
     MatchDelegate *m_match;
     QListWidget *m_selected;
     QListWidget *m_side;
-    QLabel *m_zoek;
+    QLabel *m_searchLabel;
     QLabel *m_searchHint;
     QLabel *m_nextHint;
     QLabel *m_available;
@@ -79,7 +79,7 @@ private:
     QPushButton *m_okButton;
     QWidget *m_dataToggle;
     zembro::lecture::SectorButton *m_sector;
-    ArrowButton *m_arrow1;
-    ArrowButton *m_arrow2;
+    ArrowButton *m_selectedArrow;
+    ArrowButton *m_diagnosesArrow;
     QVariantAnimation *m_flight;
 };

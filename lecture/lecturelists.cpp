@@ -9,12 +9,15 @@
 
 namespace zembro::lecture {
 
-using kb::N;
 using kb::S;
 
 namespace {
 QString text(const kb::Statement &row, int column) {
     return row.columnString(column);
+}
+
+kb::Argument argumentRow(const kb::Statement &row) {
+    return {row.columnInt(0), text(row, 1)};
 }
 } // namespace
 
@@ -48,7 +51,13 @@ std::vector<kb::Diagnosis> LectureLists::diagnosisRows() {
 
 std::vector<kb::Argument> readArgumentRows(kb::DataModule &dm, const QString &sql) {
     std::vector<kb::Argument> out;
-    dm.forEachRow(sql, [&](const kb::Statement &r) { out.push_back({r.columnInt(0), text(r, 1)}); });
+    dm.forEachRow(sql, [&](const kb::Statement &r) { out.push_back(argumentRow(r)); });
+    return out;
+}
+
+std::vector<kb::Argument> readArgumentRows(kb::Query query) {
+    std::vector<kb::Argument> out;
+    query.run([&](const kb::Statement &r) { out.push_back(argumentRow(r)); });
     return out;
 }
 
@@ -58,21 +67,21 @@ std::vector<kb::Argument> LectureLists::argumentRows() {
 
 std::optional<kb::Argument> LectureLists::firstArgumentRow(int nrs) {
     const std::vector<kb::Argument> rows =
-        readArgumentRows(m_dm, m_arguments.firstRowWhere(m_synonyms + S(".NRS=") + N(nrs)));
+        readArgumentRows(m_dm.query(m_arguments.firstRowWhere(m_synonyms + S(".NRS"))).bind(nrs));
     return rows.empty() ? std::nullopt : std::optional<kb::Argument>(rows.front());
 }
 
 std::optional<kb::Diagnosis> LectureLists::diagnosis(int nrz) {
     std::optional<kb::Diagnosis> out;
-    m_dm.forEachRow(S("select nrz,zieke from diag where nrz=") + N(nrz), [&](const kb::Statement &r) {
+    m_dm.query(S("select nrz,zieke from diag where nrz=?1")).bind(nrz).run([&](const kb::Statement &r) {
         out = kb::Diagnosis{r.columnInt(0), text(r, 1)};
     });
     return out;
 }
 
-std::vector<AssociationRow> LectureLists::associations(const QString &sql) {
+std::vector<AssociationRow> LectureLists::associations(kb::Query query) {
     std::vector<AssociationRow> out;
-    m_dm.forEachRow(sql, [&](const kb::Statement &r) {
+    query.run([&](const kb::Statement &r) {
         out.push_back({r.columnInt(0), r.columnInt(1), text(r, 2), text(r, 3),
                        QByteArray::fromStdString(r.columnText(4)), r.columnDouble(5), r.columnDouble(6),
                        r.columnDouble(7)});
@@ -83,18 +92,20 @@ std::vector<AssociationRow> LectureLists::associations(const QString &sql) {
 // The sort numbers follow the language's alphabet; SQLite's own order of names is by bytes.
 std::vector<AssociationRow> LectureLists::argumentsOf(int nrz) {
     return associations(
-        S("select a.nrz, a.nrs, s.sympe, a.pce_ref, p.pce_bmp, a.cont_pc, a.cont_pe, a.cont_sens "
-          "from assocdata a join diag d on d.nrz=a.nrz join sym s on s.nrs=a.nrs "
-          "left join pc_pe_bmp p on p.pce_ref=a.pce_ref where a.nrz=") +
-        N(nrz) + S(" and s.ttype>0 order by s.sym_sortnr, s.sympe"));
+        m_dm.query(S("select a.nrz, a.nrs, s.sympe, a.pce_ref, p.pce_bmp, a.cont_pc, a.cont_pe, a.cont_sens "
+                     "from assocdata a join diag d on d.nrz=a.nrz join sym s on s.nrs=a.nrs "
+                     "left join pc_pe_bmp p on p.pce_ref=a.pce_ref where a.nrz=?1 and s.ttype>0 "
+                     "order by s.sym_sortnr, s.sympe"))
+            .bind(nrz));
 }
 
 std::vector<AssociationRow> LectureLists::diagnosesOf(int nrs) {
     return associations(
-        S("select a.nrz, a.nrs, d.zieke, a.pce_ref, p.pce_bmp, a.cont_pc, a.cont_pe, a.cont_sens "
-          "from assocdata a join sym s on s.nrs=a.nrs join diag d on d.nrz=a.nrz "
-          "left join pc_pe_bmp p on p.pce_ref=a.pce_ref where a.nrs=") +
-        N(nrs) + S(" order by d.diag_sortnr, d.zieke"));
+        m_dm.query(S("select a.nrz, a.nrs, d.zieke, a.pce_ref, p.pce_bmp, a.cont_pc, a.cont_pe, a.cont_sens "
+                     "from assocdata a join sym s on s.nrs=a.nrs join diag d on d.nrz=a.nrz "
+                     "left join pc_pe_bmp p on p.pce_ref=a.pce_ref where a.nrs=?1 order by d.diag_sortnr, "
+                     "d.zieke"))
+            .bind(nrs));
 }
 
 } // namespace zembro::lecture

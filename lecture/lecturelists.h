@@ -1,6 +1,7 @@
 #pragma once
-#include "kb/domain.h"
 #include "engine/searchablelist.h"
+#include "kb/domain.h"
+#include "kb/query.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,10 @@ struct Settings;
 
 namespace zembro::lecture {
 
-// The rows (NRS, name) of an argument list's statement.
+// The rows (NRS, name) of an argument list's statement: the list as shown, or a statement with
+// its values bound; both read their rows alike.
 std::vector<kb::Argument> readArgumentRows(kb::DataModule &dm, const QString &sql);
+std::vector<kb::Argument> readArgumentRows(kb::Query query);
 
 // One association as a detail list shows it; name is the row's text (the argument's name in
 // a diagnosis's list, the diagnosis's in an argument's).
@@ -30,10 +33,10 @@ struct AssociationRow {
     double contSens = 0;
 };
 
-// The pop-up of an association (mytoast's text): seven lines, "." as decimal separator.
+// The pop-up of an association: seven lines, "." as decimal separator.
 QString associationPopup(const QString &diagnosis, const QString &argument, const AssociationRow &row);
 
-// The lecture browser's four lists (lecture2): every diagnosis with its arguments, every
+// The lecture browser's four lists: every diagnosis with its arguments, every
 // argument name with its diagnoses. Both master lists take the quick search.
 class LectureLists {
 public:
@@ -55,7 +58,7 @@ public:
     std::vector<AssociationRow> diagnosesOf(int nrs);
 
 private:
-    std::vector<AssociationRow> associations(const QString &sql);
+    std::vector<AssociationRow> associations(kb::Query query);
 
     kb::DataModule &m_dm;
     QString m_synonyms;

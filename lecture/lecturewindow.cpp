@@ -84,10 +84,10 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
     m_diagnosisGrid->setItemDelegate(m_diagnosisMatch);
     layout->addWidget(m_diagnosisGrid, QRect(16, 42, 340, 268));
 
-    m_zoek1 = new QLabel(this);
-    m_zoek1->setObjectName(QStringLiteral("zoek1"));
-    m_zoek1->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
-    layout->addWidget(m_zoek1, QRect(16, 312, 340, 24));
+    m_diagnosisSearchLabel = new QLabel(this);
+    m_diagnosisSearchLabel->setObjectName(QStringLiteral("zoek1"));
+    m_diagnosisSearchLabel->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    layout->addWidget(m_diagnosisSearchLabel, QRect(16, 312, 340, 24));
 
     auto *toDetails = new ArrowButton(this);
     toDetails->setObjectName(QStringLiteral("RadiantArrow2"));
@@ -112,10 +112,10 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
     m_argumentGrid->setItemDelegate(m_argumentMatch);
     layout->addWidget(m_argumentGrid, QRect(460, 348, 340, 244));
 
-    m_zoek2 = new QLabel(this);
-    m_zoek2->setObjectName(QStringLiteral("zoek2"));
-    m_zoek2->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
-    layout->addWidget(m_zoek2, QRect(460, 594, 340, 24));
+    m_argumentSearchLabel = new QLabel(this);
+    m_argumentSearchLabel->setObjectName(QStringLiteral("zoek2"));
+    m_argumentSearchLabel->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    layout->addWidget(m_argumentSearchLabel, QRect(460, 594, 340, 24));
 
     auto *exit = new QPushButton(QStringLiteral("EXIT"), this);
     exit->setObjectName(QStringLiteral("commando9"));
@@ -124,10 +124,10 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
     layout->addWidget(exit, QRect(348, 630, 120, 36));
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
 
-    m_toastTimer = new QTimer(this);
-    m_toastTimer->setObjectName(QStringLiteral("Timer4"));
-    m_toastTimer->setSingleShot(true);
-    connect(m_toastTimer, &QTimer::timeout, this, &LectureWindow::Timer4Timer);
+    m_popupTimer = new QTimer(this);
+    m_popupTimer->setObjectName(QStringLiteral("Timer4"));
+    m_popupTimer->setSingleShot(true);
+    connect(m_popupTimer, &QTimer::timeout, this, &LectureWindow::hidePopup);
 
     // A move in a master list refreshes its detail list at once, by mouse or key.
     connect(m_diagnosisGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -141,7 +141,7 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
     for (QTableView *detail : {m_argumentsGrid, m_diagnosesGrid}) {
         detail->installEventFilter(this);
         connect(detail, &QTableView::clicked, this,
-                [this, detail](const QModelIndex &index) { detailCellClick(detail, index.row()); });
+                [this, detail](const QModelIndex &index) { onDetailClicked(detail, index.row()); });
     }
 
     resize(designSize);
@@ -151,12 +151,12 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
 }
 
 QLabel *LectureWindow::popup() const {
-    return m_toast;
+    return m_popup;
 }
 
 void LectureWindow::refreshDiagnoses() {
     m_diagnosisRows = m_lists.diagnosisRows();
-    showSearchedNames(*m_diagnosisModel, *m_diagnosisMatch, *m_zoek1, m_diagnosisRows,
+    showSearchedNames(*m_diagnosisModel, *m_diagnosisMatch, *m_diagnosisSearchLabel, m_diagnosisRows,
                       m_lists.diagnosisSearch().searchText());
     m_diagnosisGrid->setCurrentIndex(m_diagnosisRows.empty() ? QModelIndex() : m_diagnosisModel->index(0, 0));
     refreshArgumentsOfDiagnosis();
@@ -164,7 +164,7 @@ void LectureWindow::refreshDiagnoses() {
 
 void LectureWindow::refreshArguments() {
     m_argumentRows = m_lists.argumentRows();
-    showSearchedNames(*m_argumentModel, *m_argumentMatch, *m_zoek2, m_argumentRows,
+    showSearchedNames(*m_argumentModel, *m_argumentMatch, *m_argumentSearchLabel, m_argumentRows,
                       m_lists.argumentSearch().searchText());
     m_argumentGrid->setCurrentIndex(m_argumentRows.empty() ? QModelIndex() : m_argumentModel->index(0, 0));
     refreshDiagnosesOfArgument();
@@ -186,7 +186,7 @@ void LectureWindow::refreshDiagnosesOfArgument() {
     m_diagnosesModel->setRows(associationRows(m_diagnosesOfArgument));
 }
 
-void LectureWindow::detailCellClick(QTableView *grid, int row) {
+void LectureWindow::onDetailClicked(QTableView *grid, int row) {
     if (grid->selectionMode() == QAbstractItemView::NoSelection) {
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->setCurrentIndex(grid->model()->index(row, 0));
@@ -209,29 +209,29 @@ void LectureWindow::detailCellClick(QTableView *grid, int row) {
             return;
         argument = m_argumentRows[static_cast<size_t>(master)].name;
     }
-    mytoast(popupMilliseconds, zembro::lecture::associationPopup(diagnosis, argument, association));
+    showPopup(popupMilliseconds, zembro::lecture::associationPopup(diagnosis, argument, association));
 }
 
-void LectureWindow::mytoast(int milliseconds, const QString &text) {
-    if (m_toast)
+void LectureWindow::showPopup(int milliseconds, const QString &text) {
+    if (m_popup)
         return;
-    m_toast = new QLabel(text, this);
-    m_toast->setObjectName(QStringLiteral("toast"));
-    m_toast->setAlignment(Qt::AlignCenter);
-    m_toast->setStyleSheet(QStringLiteral("background: #000000; color: #FFFFFF; padding: 8px;"));
-    m_toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_popup = new QLabel(text, this);
+    m_popup->setObjectName(QStringLiteral("toast"));
+    m_popup->setAlignment(Qt::AlignCenter);
+    m_popup->setStyleSheet(QStringLiteral("background: #000000; color: #FFFFFF; padding: 8px;"));
+    m_popup->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Sized to its text: every line fits, whatever the font.
-    m_toast->adjustSize();
-    m_toast->move((width() - m_toast->width()) / 2, std::min(height() * 3 / 4, height() - m_toast->height()));
-    m_toast->show();
-    m_toast->raise();
-    m_toastTimer->start(milliseconds);
+    m_popup->adjustSize();
+    m_popup->move((width() - m_popup->width()) / 2, std::min(height() * 3 / 4, height() - m_popup->height()));
+    m_popup->show();
+    m_popup->raise();
+    m_popupTimer->start(milliseconds);
 }
 
-void LectureWindow::Timer4Timer() {
-    m_toastTimer->stop();
-    delete m_toast;
-    m_toast = nullptr;
+void LectureWindow::hidePopup() {
+    m_popupTimer->stop();
+    delete m_popup;
+    m_popup = nullptr;
 }
 
 bool LectureWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -241,7 +241,7 @@ bool LectureWindow::eventFilter(QObject *watched, QEvent *event) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             if (grid->currentIndex().isValid())
-                detailCellClick(grid, grid->currentIndex().row());
+                onDetailClicked(grid, grid->currentIndex().row());
             return true;
         }
     }
@@ -256,7 +256,7 @@ void LectureWindow::reject() {
 }
 
 void LectureWindow::closeEvent(QCloseEvent *event) {
-    Timer4Timer(); // the pop-up ends with its window
+    hidePopup(); // the pop-up ends with its window
     event->accept();
     done(QDialog::Accepted);
 }

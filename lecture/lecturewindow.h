@@ -11,7 +11,7 @@ class QTimer;
 class GridModel;
 class MatchDelegate;
 
-// The lecture browser (lecture2_f): every diagnosis with its arguments, every argument with
+// The lecture browser: every diagnosis with its arguments, every argument with
 // its diagnoses; a click on an association shows its numbers for a moment.
 class LectureWindow : public QDialog {
     Q_OBJECT
@@ -31,10 +31,10 @@ private:
     void refreshArguments();
     void refreshArgumentsOfDiagnosis();
     void refreshDiagnosesOfArgument();
-    void detailCellClick(QTableView *grid, int row);
-    // mytoast: shows the text for the interval unless a pop-up is already showing.
-    void mytoast(int milliseconds, const QString &text);
-    void Timer4Timer();
+    void onDetailClicked(QTableView *grid, int row);
+    // Shows the text for the interval; while a pop-up shows, no other is started.
+    void showPopup(int milliseconds, const QString &text);
+    void hidePopup();
 
     Context &m_context;
     zembro::lecture::LectureLists m_lists;
@@ -53,8 +53,8 @@ private:
     GridModel *m_argumentModel;
     MatchDelegate *m_diagnosisMatch;
     MatchDelegate *m_argumentMatch;
-    QLabel *m_zoek1;
-    QLabel *m_zoek2;
-    QLabel *m_toast = nullptr;
-    QTimer *m_toastTimer;
+    QLabel *m_diagnosisSearchLabel;
+    QLabel *m_argumentSearchLabel;
+    QLabel *m_popup = nullptr;
+    QTimer *m_popupTimer;
 };

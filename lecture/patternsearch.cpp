@@ -10,7 +10,6 @@
 
 namespace zembro::lecture {
 
-using kb::N;
 using kb::S;
 
 namespace {
@@ -19,11 +18,18 @@ QString text(const kb::Statement &row, int column) {
     return row.columnString(column);
 }
 
-QString numberList(const std::vector<int> &numbers) {
+// One "?" for each value of a list the statement binds in order: the values stay out of its text.
+QString placeholders(size_t count) {
     QStringList out;
-    for (int n : numbers)
-        out << N(n);
+    for (size_t i = 0; i < count; ++i)
+        out << S("?");
     return out.join(QLatin1Char(','));
+}
+
+kb::Query &bindAll(kb::Query &query, const std::vector<int> &values) {
+    for (int value : values)
+        query.bind(value);
+    return query;
 }
 
 const char *const diagnosidTable = "DIAGNOSID";
@@ -61,7 +67,7 @@ void PatternSearch::fillWorkTables() {
         S("insert into syno_org ") + columns + S(" select nrs, sympe, sortnr, teller from ") + m_synonyms;
     m_dm.execute(m_full ? copy : copy + S(" where nrs not in (select nrs from linguesym where ttype >3)"));
     m_dm.execute(S("insert into syno_work ") + columns +
-                S(" select nrs, sympe, sortnr, teller from syno_org"));
+                 S(" select nrs, sympe, sortnr, teller from syno_org"));
     // syno_id follows syno_work at once: the side list joins it.
     m_dm.execute(S("delete from syno_id"));
     m_dm.execute(S("insert into syno_id (nrs) select distinct nrs from syno_work"));
@@ -76,12 +82,12 @@ void PatternSearch::resetLists() {
             m_dm.execute(S("create table DIAGNOSID (nrz INTEGER)"));
         // Also a consultation's -1 marks, which would hide arguments from the side list.
         m_dm.execute(S("update assocdata set selection=0 where selection<>0"));
-        test6();
+        refreshOffered();
     });
     m_arguments.reset();
 }
 
-void PatternSearch::test6() {
+void PatternSearch::refreshOffered() {
     m_dm.execute(S("delete from syno_id2"));
     if (m_selected.empty()) {
         m_dm.execute(S("insert into syno_id2 (nrs) select distinct nrs from syno_work"));
@@ -90,25 +96,29 @@ void PatternSearch::test6() {
     std::vector<int> chosen;
     for (const kb::Argument &r : m_selected)
         chosen.push_back(r.nrs);
-    m_dm.execute(S("insert into syno_id2 (nrs) select distinct nrs from syno_work where nrs not in (") +
-                numberList(chosen) +
-                S(") and nrs in (select a.nrs from assocdata a join diagnosid d on d.nrz=a.nrz)"));
+    kb::Query insert =
+        m_dm.query(S("insert into syno_id2 (nrs) select distinct nrs from syno_work where nrs not in (") +
+                   placeholders(chosen.size()) +
+                   S(") and nrs in (select a.nrs from assocdata a join diagnosid d on d.nrz=a.nrz)"));
+    bindAll(insert, chosen).run();
 }
 
 int PatternSearch::diagnosesHavingAll(const std::vector<int> &arguments) {
-    return m_dm.readInt(
-        S("select count(*) from (select nrz from assocdata where nrz in (select nrz from diag) "
-          "and nrs in (") +
-        numberList(arguments) + S(") group by nrz having count(distinct nrs)=") +
-        N(static_cast<long long>(arguments.size())) + S(")"));
+    kb::Query count =
+        m_dm.query(S("select count(*) from (select nrz from assocdata where nrz in (select nrz from diag) "
+                     "and nrs in (") +
+                   placeholders(arguments.size()) + S(") group by nrz having count(distinct nrs)=?)"));
+    return bindAll(count, arguments).bind(static_cast<long long>(arguments.size())).scalar<int>();
 }
 
 void PatternSearch::rebuildDiagnosid(const std::vector<int> &arguments) {
     m_dm.execute(S("delete from diagnosid "));
-    m_dm.execute(
-        S("insert into diagnosid (nrz) SELECT assocdata.nrz FROM assocdata  WHERE selection=1 GROUP BY NRZ "
-          "HAVING count(distinct nrs)=") +
-        N(static_cast<long long>(arguments.size())));
+    m_dm
+        .query(S(
+            "insert into diagnosid (nrz) SELECT assocdata.nrz FROM assocdata  WHERE selection=1 GROUP BY NRZ "
+            "HAVING count(distinct nrs)=?1"))
+        .bind(static_cast<long long>(arguments.size()))
+        .run();
 }
 
 std::vector<kb::Argument> PatternSearch::argumentRows() {
@@ -117,7 +127,7 @@ std::vector<kb::Argument> PatternSearch::argumentRows() {
 
 std::optional<kb::Argument> PatternSearch::firstOfferedRow(int nrs) {
     const std::vector<kb::Argument> rows =
-        readArgumentRows(m_dm, m_arguments.firstRowWhere(S("syno_work.nrs=") + N(nrs)));
+        readArgumentRows(m_dm.query(m_arguments.firstRowWhere(S("syno_work.nrs"))).bind(nrs));
     return rows.empty() ? std::nullopt : std::optional<kb::Argument>(rows.front());
 }
 
@@ -143,11 +153,12 @@ bool PatternSearch::select(const kb::Argument &row) {
         return false;
     m_selected.push_back(row);
     const bool done = m_dm.inTransaction([&] {
-        m_dm.execute(
-            S("update assocdata set selection=1 where (nrz in (select nrz from diag)) and assocdata.nrs=") +
-            N(row.nrs));
+        m_dm.query(S("update assocdata set selection=1 where (nrz in (select nrz from diag)) and "
+                     "assocdata.nrs=?1"))
+            .bind(row.nrs)
+            .run();
         rebuildDiagnosid(arguments);
-        test6();
+        refreshOffered();
     });
     if (!done) {
         m_selected.pop_back();
@@ -172,9 +183,9 @@ bool PatternSearch::remove(int nrs) {
     for (const kb::Argument &r : m_selected)
         arguments.push_back(r.nrs);
     const bool done = m_dm.inTransaction([&] {
-        m_dm.execute(S("update assocdata set selection=0 where assocdata.nrs=") + N(nrs));
+        m_dm.query(S("update assocdata set selection=0 where assocdata.nrs=?1")).bind(nrs).run();
         rebuildDiagnosid(arguments);
-        test6(); // TEST8
+        refreshOffered();
     });
     if (!done) {
         m_selected.insert(position, removed);
@@ -194,7 +205,7 @@ void PatternSearch::toggle() {
     m_full = !m_full;
     const bool done = m_dm.inTransaction([&] {
         fillWorkTables();
-        test6();
+        refreshOffered();
     });
     if (!done)
         m_full = !m_full;
@@ -220,13 +231,15 @@ std::vector<SideRow> PatternSearch::sideRows() {
     if (!m_side)
         return out;
     // Ties in power keep the language's order of the names.
-    m_dm.forEachRow(
-        S("select distinct a.nrs, s.sympe, a.pce_ref, p.pce_bmp, a.cont_pc, s.sym_sortnr from assocdata a "
-          "join diag d on a.nrz=d.nrz join sym s on a.nrs=s.nrs left join pc_pe_bmp p on a.pce_ref=p.pce_ref "
-          "join syno_id y on y.nrs=a.nrs where a.nrz=") +
-            N(*m_side) +
-            S(" and a.selection=0 and a.cont_pc<>0 order by a.cont_pc desc, s.sym_sortnr, s.sympe"),
-        [&](const kb::Statement &r) {
+    m_dm
+        .query(S(
+            "select distinct a.nrs, s.sympe, a.pce_ref, p.pce_bmp, a.cont_pc, s.sym_sortnr from assocdata a "
+            "join diag d on a.nrz=d.nrz join sym s on a.nrs=s.nrs left join pc_pe_bmp p on "
+            "a.pce_ref=p.pce_ref "
+            "join syno_id y on y.nrs=a.nrs where a.nrz=?1 and a.selection=0 and a.cont_pc<>0 "
+            "order by a.cont_pc desc, s.sym_sortnr, s.sympe"))
+        .bind(*m_side)
+        .run([&](const kb::Statement &r) {
             out.push_back({r.columnInt(0), text(r, 1), text(r, 2), QByteArray::fromStdString(r.columnText(3)),
                            r.columnDouble(4)});
         });

@@ -27,10 +27,10 @@ struct SideRow {
 // table does not exist yet.
 std::vector<kb::Diagnosis> diagnosidRows(kb::DataModule &dm);
 
-// The pattern search (cluster): the diagnoses having every selected argument, the arguments
-// still worth adding, and a diagnosis's side list. Its state lives in the working tables
-// syno_org, syno_work, syno_id, syno_id2, DIAGNOSID and ASSOCDATA.selection, which it takes
-// over when made (FormCreate).
+// The pattern search: the diagnoses having every selected argument, the arguments still worth
+// adding, and a diagnosis's side list. Its state lives in the working tables syno_org,
+// syno_work, syno_id, syno_id2, DIAGNOSID and ASSOCDATA.selection, which it takes over when
+// made.
 class PatternSearch {
 public:
     PatternSearch(kb::DataModule &dm, const kb::Settings &settings);
@@ -68,9 +68,8 @@ public:
 private:
     void resetLists();
     void fillWorkTables();
-    // test6 (and TEST8, the same rule) of the stored routines: syno_id2 := the arguments still
-    // worth adding, all of syno_work while nothing is selected.
-    void test6();
+    // syno_id2 := the arguments still worth adding, all of syno_work while nothing is selected.
+    void refreshOffered();
     // DIAGNOSID := the diagnoses associated with every argument of the list.
     void rebuildDiagnosid(const std::vector<int> &arguments);
     int diagnosesHavingAll(const std::vector<int> &arguments);

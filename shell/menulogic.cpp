@@ -6,7 +6,7 @@
 namespace zembro::shell {
 
 QString menuCaption(kb::DataModule &dm, int number) {
-    return dm.readString(kb::S("select messag from sstring where number=") + kb::N(number));
+    return dm.query(kb::S("select messag from sstring where number=?1")).bind(number).scalar<QString>();
 }
 
 } // namespace zembro::shell

@@ -119,7 +119,7 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
     setDesignFontSize(stop, 20);
     addGoldGlow(stop);
     layout->addWidget(stop, QRect(752, 593, 104, 38));
-    connect(setup, &QPushButton::clicked, this, &MenuWindow::Button2Click);
+    connect(setup, &QPushButton::clicked, this, &MenuWindow::onSetup);
     connect(stop, &QPushButton::clicked, this, &QDialog::close);
     resize(864, 643);
 }
@@ -130,7 +130,7 @@ void MenuWindow::openMode(Mode mode) {
         openModalHidingOpener(*this, *window);
 }
 
-void MenuWindow::Button2Click() {
+void MenuWindow::onSetup() {
     m_context.settings.back_to_setup = true;
     m_setupWindow->show();
     close();

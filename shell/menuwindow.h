@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-// The menu (menu_f): the four working modes, SETUP and STOP.
+// The menu: the four working modes, SETUP and STOP.
 class MenuWindow : public QDialog {
     Q_OBJECT
 public:
@@ -11,7 +11,8 @@ public:
 
 private:
     void openMode(Mode mode);
-    void Button2Click();
+    // Back to the setup window, which stayed open under the menu.
+    void onSetup();
 
     Context &m_context;
     QWidget *m_setupWindow;

@@ -83,17 +83,17 @@ SetupWindow::SetupWindow(Context &context, QWidget *owner) : QDialog(owner), m_c
     auto *arrow = new ArrowButton(this);
     arrow->setObjectName(QStringLiteral("RadiantArrow1"));
     layout->addWidget(arrow, QRect(85, 496, 60, 57));
-    connect(arrow, &ArrowButton::clicked, this, &SetupWindow::RadiantArrow1Click);
+    connect(arrow, &ArrowButton::clicked, this, &SetupWindow::onConfirm);
     resize(239, 560);
 
-    // FormCreate: the stored choice preselected, the doctor level always.
+    // The stored choice preselected; the level starts at doctor whatever was stored.
     const zembro::kb::SetupChoice stored = zembro::kb::readStoredChoice(m_context.dm);
     m_languages[static_cast<size_t>(stored.language)]->setChecked(true);
     m_regions[static_cast<size_t>(stored.region)]->setChecked(true);
     m_doctor->setChecked(true);
     zembro::kb::readLimits(m_context.dm, m_context.settings);
     if (m_context.settings.quick_start)
-        QTimer::singleShot(0, this, &SetupWindow::RadiantArrow1Click);
+        QTimer::singleShot(0, this, &SetupWindow::onConfirm);
 }
 
 zembro::kb::SetupChoice SetupWindow::currentChoice() const {
@@ -108,7 +108,7 @@ zembro::kb::SetupChoice SetupWindow::currentChoice() const {
     return choice;
 }
 
-void SetupWindow::RadiantArrow1Click() {
+void SetupWindow::onConfirm() {
     // A failed rebuild was reported and changed nothing: the student stays here to try again.
     if (!zembro::kb::confirmSetup(m_context.dm, m_context.settings, currentChoice()))
         return;
@@ -126,7 +126,7 @@ void SetupWindow::RadiantArrow1Click() {
 void SetupWindow::keyPressEvent(QKeyEvent *event) {
     // The arrow is the window's default button, though not a push button that QDialog knows.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        RadiantArrow1Click();
+        onConfirm();
         return;
     }
     QDialog::keyPressEvent(event);

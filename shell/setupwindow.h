@@ -8,13 +8,14 @@
 class QKeyEvent;
 class QRadioButton;
 
-// The setup window (setup_f): language, region and user level, confirmed with the arrow.
+// The setup window: language, region and user level, confirmed with the arrow.
 class SetupWindow : public QDialog {
     Q_OBJECT
 public:
     explicit SetupWindow(Context &context, QWidget *owner);
 
-    void RadiantArrow1Click();
+    // Applies the choice and opens the menu; the window closes unless the menu asks to come back.
+    void onConfirm();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -84,7 +84,7 @@ std::optional<QString> openKnowledgeBase(kb::DataModule &dm, const QString &path
 
 void resetForNewRun(kb::DataModule &dm) {
     dm.execute(QStringLiteral("UPDATE imputdatabv SET Buget= 0, NumCon=0,DiagCor=0,DIntel=0,DNotIntel=0,"
-                             "IntImCor=0,IntImNotCor=0,SG=0,SB=0"));
+                              "IntImCor=0,IntImNotCor=0,SG=0,SB=0"));
     for (const char *view : {"myview5", "myview4", "myview3", "myview2", "myview1", "myview", "Elencomalcgui",
                              "quidata1", "quidata2", "workview2", "workview", "view_work", "args_view",
                              "work_view3", "work_view2", "work_view"})

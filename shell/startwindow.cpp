@@ -44,33 +44,33 @@ StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m
     setObjectName(QStringLiteral("main_f"));
     auto *layout = new ScaledLayout(QSize(597, 499), this);
 
-    m_image1 = new QLabel(this);
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setPixmap(zembro::widgets::titlePicture(QSize(598, 500)));
-    m_image1->setScaledContents(true);
-    layout->addWidget(m_image1, QRect(0, 0, 598, 500));
+    m_titlePicture = new QLabel(this);
+    m_titlePicture->setObjectName(QStringLiteral("Image1"));
+    m_titlePicture->setPixmap(zembro::widgets::titlePicture(QSize(598, 500)));
+    m_titlePicture->setScaledContents(true);
+    layout->addWidget(m_titlePicture, QRect(0, 0, 598, 500));
 
-    m_image2 = new QLabel(this);
-    m_image2->setObjectName(QStringLiteral("Image2"));
-    m_image2->setPixmap(zembro::widgets::closingPicture(QSize(598, 500)));
-    m_image2->setScaledContents(true);
-    m_image2->hide();
-    layout->addWidget(m_image2, QRect(0, 0, 598, 500));
+    m_closingPicture = new QLabel(this);
+    m_closingPicture->setObjectName(QStringLiteral("Image2"));
+    m_closingPicture->setPixmap(zembro::widgets::closingPicture(QSize(598, 500)));
+    m_closingPicture->setScaledContents(true);
+    m_closingPicture->hide();
+    layout->addWidget(m_closingPicture, QRect(0, 0, 598, 500));
 
-    m_label1 = textLabel(
+    m_versionLabel = textLabel(
         this, "Label1", QStringLiteral("Multi - Platform version of ZEMBRO Supporting Windows 32/64 and OSX"),
         Qt::yellow, 18);
-    layout->addWidget(m_label1, QRect(8, 212, 584, 44));
-    m_label7 = textLabel(this, "Label7", QString::fromUtf8(credits), Qt::white, 13);
-    m_label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(m_label7, QRect(8, 256, 479, 209));
-    m_label8 =
+    layout->addWidget(m_versionLabel, QRect(8, 212, 584, 44));
+    m_creditsLabel = textLabel(this, "Label7", QString::fromUtf8(credits), Qt::white, 13);
+    m_creditsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_creditsLabel, QRect(8, 256, 479, 209));
+    m_disclaimerLabel =
         textLabel(this, "Label8",
                   QStringLiteral("The authors are not responsible for any damage incurred by the incorrect "
                                  "use of Zembro"),
                   QColor(0, 0, 139), 13);
-    m_label8->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_label8, QRect(4, 470, 589, 29));
+    m_disclaimerLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_disclaimerLabel, QRect(4, 470, 589, 29));
 
     m_arrow = new ArrowButton(this);
     m_arrow->setObjectName(QStringLiteral("RadiantArrow1"));
@@ -84,21 +84,21 @@ StartWindow::StartWindow(Context &context, QWidget *parent) : QWidget(parent), m
     quickStart->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     layout->addWidget(quickStart, QRect(8, 8, 49, 57));
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(2000);
-    m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(QStringLiteral("Timer2"));
-    m_timer2->setInterval(2000);
+    m_arrowTimer = new QTimer(this);
+    m_arrowTimer->setObjectName(QStringLiteral("Timer1"));
+    m_arrowTimer->setInterval(2000);
+    m_closingTimer = new QTimer(this);
+    m_closingTimer->setObjectName(QStringLiteral("Timer2"));
+    m_closingTimer->setInterval(2000);
 
-    connect(m_timer1, &QTimer::timeout, this, &StartWindow::Timer1Timer);
-    connect(m_timer2, &QTimer::timeout, this, &StartWindow::Timer2Timer);
-    connect(m_arrow, &ArrowButton::clicked, this, &StartWindow::RadiantArrow1Click);
-    connect(quickStart, &QPushButton::clicked, this, &StartWindow::Button1Click);
+    connect(m_arrowTimer, &QTimer::timeout, this, &StartWindow::onShowArrow);
+    connect(m_closingTimer, &QTimer::timeout, this, &StartWindow::onEndRun);
+    connect(m_arrow, &ArrowButton::clicked, this, &StartWindow::onOpenSetup);
+    connect(quickStart, &QPushButton::clicked, this, &StartWindow::onQuickStart);
     resize(597, 499);
 }
 
-std::optional<QString> StartWindow::FormCreate(const QString &programDir) {
+std::optional<QString> StartWindow::prepareRun(const QString &programDir) {
     zembro::kb::Settings &settings = m_context.settings;
     settings.budget = 20.0;
     settings.bef = 10.0;
@@ -111,39 +111,39 @@ std::optional<QString> StartWindow::FormCreate(const QString &programDir) {
 
     if (auto refusal = zembro::shell::openKnowledgeBase(m_context.dm, m_kbPath, m_lock))
         return refusal;
-    m_timer1->start();
+    m_arrowTimer->start();
     zembro::shell::resetForNewRun(m_context.dm);
     return std::nullopt;
 }
 
-void StartWindow::Timer1Timer() {
+void StartWindow::onShowArrow() {
     m_arrow->show();
-    m_timer1->stop();
+    m_arrowTimer->stop();
     if (m_context.settings.quick_start)
-        RadiantArrow1Click();
+        onOpenSetup();
 }
 
-void StartWindow::RadiantArrow1Click() {
-    m_timer1->stop();
-    m_timer2->stop();
+void StartWindow::onOpenSetup() {
+    m_arrowTimer->stop();
+    m_closingTimer->stop();
     {
         SetupWindow setup(m_context, this);
         openModalHidingOpener(*this, setup);
     }
-    m_image1->hide();
-    m_label1->hide();
-    m_label7->hide();
-    m_label8->hide();
+    m_titlePicture->hide();
+    m_versionLabel->hide();
+    m_creditsLabel->hide();
+    m_disclaimerLabel->hide();
     m_arrow->hide();
-    m_image2->show();
-    m_image2->raise();
-    m_timer2->start();
+    m_closingPicture->show();
+    m_closingPicture->raise();
+    m_closingTimer->start();
     m_context.dm.detach();
 }
 
-void StartWindow::Timer2Timer() {
-    m_timer1->stop();
-    m_timer2->stop();
+void StartWindow::onEndRun() {
+    m_arrowTimer->stop();
+    m_closingTimer->stop();
     m_arrow->hide();
     close();
 }
@@ -154,7 +154,7 @@ void StartWindow::closeEvent(QCloseEvent *event) {
         emit closed();
 }
 
-void StartWindow::Button1Click() {
+void StartWindow::onQuickStart() {
     QMessageBox::information(this, QStringLiteral("Zembro"),
                              QStringLiteral("Zembro:") + m_kbPath + QStringLiteral(" pictures:") +
                                  m_picturePath);

@@ -10,7 +10,7 @@ class QPushButton;
 class QTimer;
 class ArrowButton;
 
-// The start window (main_f): title picture, the arrow that leads into setup, and the closing
+// The start window: title picture, the arrow that leads into setup, and the closing
 // picture shown for two seconds before the program ends.
 class StartWindow : public QWidget {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
 
     // Connects and checks the knowledge base beside the executable and prepares the run.
     // Returns the start-up message when the program must stop without showing the window.
-    std::optional<QString> FormCreate(const QString &programDir);
+    std::optional<QString> prepareRun(const QString &programDir);
 
 signals:
     // The window closed: the run is over.
@@ -29,21 +29,27 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Timer1Timer();
-    void Timer2Timer();
-    void RadiantArrow1Click();
-    void Button1Click();
+    // The arrow appears only after the title has been seen for a moment; a quick start goes on
+    // by itself.
+    void onShowArrow();
+    // The closing picture has been seen: the run ends.
+    void onEndRun();
+    // Setup, and after it the whole run; the closing picture follows.
+    void onOpenSetup();
+    // The hidden corner button: shows where the files are looked for, and from then on the arrow
+    // and setup go on by themselves.
+    void onQuickStart();
 
     Context &m_context;
     zembro::kb::ProcessLock m_lock;
     QString m_kbPath;
     QString m_picturePath;
-    QLabel *m_image1;
-    QLabel *m_image2;
-    QLabel *m_label1;
-    QLabel *m_label7;
-    QLabel *m_label8;
+    QLabel *m_titlePicture;
+    QLabel *m_closingPicture;
+    QLabel *m_versionLabel;
+    QLabel *m_creditsLabel;
+    QLabel *m_disclaimerLabel;
     ArrowButton *m_arrow;
-    QTimer *m_timer1;
-    QTimer *m_timer2;
+    QTimer *m_arrowTimer;
+    QTimer *m_closingTimer;
 };

@@ -34,11 +34,11 @@ QTableView *listGrid(QWidget *parent, const char *name, GridModel *model, bool h
 }
 
 QLabel *searchLabel(QWidget *parent) {
-    auto *zoek = new QLabel(parent);
-    zoek->setObjectName(QStringLiteral("zoek"));
-    setDesignFontSize(zoek, 16);
-    zoek->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
-    return zoek;
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("zoek"));
+    setDesignFontSize(label, 16);
+    label->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
+    return label;
 }
 
 QPropertyAnimation *blink(QLabel *hint) {
@@ -85,14 +85,14 @@ std::vector<GridModel::Row> powerTableGridRows(const std::vector<zembro::engine:
     return rows;
 }
 
-void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &zoek, const QStringList &names,
+void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &label, const QStringList &names,
                        const QString &letters) {
     std::vector<GridModel::Row> rows;
     rows.reserve(static_cast<size_t>(names.size()));
     for (const QString &name : names)
         rows.push_back({GridModel::Cell{name, {}, {}, Qt::AlignLeft | Qt::AlignVCenter}});
     match.setMatch(letters);
-    zoek.setText(letters);
+    label.setText(letters);
     model.setRows(std::move(rows));
 }
 

@@ -30,7 +30,7 @@ inline QColor absentRed() {
 // A read-only list of rows, one selected at a time, long names wrapped rather than cut; the
 // lists named "no horizontal scroll" turn their horizontal scroll bar off.
 QTableView *listGrid(QWidget *parent, const char *name, GridModel *model, bool horizontalScroll = true);
-// The label that shows the typed letters of a quick search (zoek).
+// The label that shows the typed letters of a quick search.
 QLabel *searchLabel(QWidget *parent);
 // Makes the hint fade in and out over and over while the returned animation runs.
 QPropertyAnimation *blink(QLabel *hint);
@@ -47,16 +47,16 @@ QWidget *categoryButtons(QWidget *parent, const QStringList &captions, std::arra
 
 // Shows the rows of a searchable list, one left-aligned name each, with the typed letters in the
 // search label and drawn red in the names.
-void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &zoek, const QStringList &names,
+void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &label, const QStringList &names,
                        const QString &letters);
 template <typename Rows>
-void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &zoek, const Rows &rows,
+void showSearchedNames(GridModel &model, MatchDelegate &match, QLabel &label, const Rows &rows,
                        const QString &letters) {
     QStringList names;
     names.reserve(static_cast<qsizetype>(rows.size()));
     for (const auto &r : rows)
         names << r.name;
-    showSearchedNames(model, match, zoek, names, letters);
+    showSearchedNames(model, match, label, names, letters);
 }
 
 // The power table's rows as a grid shows them: diagnosis, argument, PC in green, PE in red, the

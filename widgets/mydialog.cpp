@@ -15,12 +15,12 @@ MyDialog::MyDialog(const QString &text, Kind kind, const QString &yesCaption, co
     setWindowTitle(QString());
     auto *layout = new ScaledLayout(QSize(576, 207), this);
 
-    auto *msg2 = new QPlainTextEdit(this);
-    msg2->setObjectName(QStringLiteral("msg2"));
-    msg2->setReadOnly(true);
-    setDesignFontSize(msg2, 15);
-    msg2->setPlainText(text);
-    layout->addWidget(msg2, QRect(8, 8, 553, 121));
+    auto *messageText = new QPlainTextEdit(this);
+    messageText->setObjectName(QStringLiteral("msg2"));
+    messageText->setReadOnly(true);
+    setDesignFontSize(messageText, 15);
+    messageText->setPlainText(text);
+    layout->addWidget(messageText, QRect(8, 8, 553, 121));
 
     const auto button = [&](const char *name, const QString &caption, int x, const QString &answer) {
         auto *b = new QPushButton(caption, this);

@@ -8,7 +8,7 @@ namespace zembro::kb {
 class UserMessages;
 }
 
-// The message and yes/no dialog (my_diag_f). Its close box only beeps: the user must press
+// The message and yes/no dialog. Its close box only beeps: the user must press
 // one of the visible buttons.
 class MyDialog : public QDialog {
     Q_OBJECT

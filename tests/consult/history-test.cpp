@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace zembro;
-using kb::N;
 using kb::S;
 
 namespace {
@@ -36,11 +35,15 @@ TEST(History, ClassesFollowTheRoundedLikelihoodRatio) {
     double logodds = -1.0;
     for (int i = 0; i < n; ++i) {
         logodds += steps[i].delta;
-        dm.execute(S("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values (") + N(i + 1) +
-                  S(",") + N(100 + i) + S(",") + (steps[i].present ? S("-1") : S("0")) + S(",0,") +
-                  kb::quoted(S("Arg ") + N(i + 1)) + S(")"));
-        dm.execute(S("update probabilita set pro") + N(i + 2) + S("=") + QString::number(logodds, 'g', 17) +
-                  S(" where nrz=1"));
+        dm.query(S("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values (?1, ?2, ?3, 0, ?4)"))
+            .bind(i + 1)
+            .bind(100 + i)
+            .bind(steps[i].present ? -1 : 0)
+            .bind(S("Arg ") + QString::number(i + 1))
+            .run();
+        dm.query(S("update probabilita set ") + kb::probabilityColumn(i + 2) + S("=?1 where nrz=1"))
+            .bind(logodds)
+            .run();
     }
 
     const consult::History history = consult::ConsultationHistory(dm).build(1);

@@ -44,12 +44,12 @@ INSERT INTO EXPANDS (NRSEXP, NRSARG) VALUES (150, 27), (150, 151), (150, 3000), 
   (160, 3000), (160, 170);
 )";
 
-// The NRS column of an answer list, in order of number.
-std::vector<int> offered(kb::DataModule &dm, QString query) {
-    query.remove(QLatin1Char(';'));
+// The NRS of an answer list, in order of number.
+std::vector<int> offered(kb::DataModule &dm, int argument, bool detail) {
     std::vector<int> out;
-    dm.forEachRow("SELECT NRS FROM (" + query + ") ORDER BY NRS",
-                  [&](const kb::Statement &row) { out.push_back(row.columnInt(0)); });
+    for (const kb::Argument &row : consult::answerList(dm, argument, detail))
+        out.push_back(row.nrs);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -166,9 +166,10 @@ TEST_F(PictureLookupTest, SubjectFollowsThePatientKindsAskedWomanFirst) {
     for (const auto &[kinds, expected] : cases) {
         dm.execute(QStringLiteral("delete from sintomis"));
         for (int nrs : kinds) // asked, whatever the answer
-            dm.execute(
-                QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni) values (1, %1, 0, 0)")
-                    .arg(nrs));
+            dm.query(
+                  QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni) values (1, ?1, 0, 0)"))
+                .bind(nrs)
+                .run();
         EXPECT_EQ(consult::pictureSubject(dm), expected) << kinds.size();
     }
 }
@@ -203,14 +204,13 @@ TEST_F(PictureLookupTest, FindsStoredPicturesByPathWhateverTheSeparatorOrCase) {
 }
 
 TEST_F(PictureLookupTest, AnswerListOffersTheRightAnswersOfTheGroup) {
-    const auto numbers = [&](const QString &query) { return offered(dm, query); };
     const std::tuple<int, bool, std::vector<int>> cases[] = {
         {151, true, {27, 151, 3000, 3001}},   // all details of the blood film
         {161, true, {161, 2001, 2002, 3000}}, // stool: look-alikes and the laboratory details only
         {176, false, {176, 3000}},            // a single question: itself or normal
     };
     for (const auto &[argument, detail, expected] : cases)
-        EXPECT_EQ(numbers(consult::answerListQuery(dm, argument, detail)), expected) << argument;
+        EXPECT_EQ(offered(dm, argument, detail), expected) << argument;
 }
 
 TEST(PictureQuestion, AskedForClinicalPicturesAndForLaboratoryOrImagingPictures) {
@@ -237,9 +237,8 @@ TEST(PictureLookupOnTeachingBase, EveryPictureOffersItsRightAnswer) {
         return std::find(list.begin(), list.end(), nrs) != list.end();
     };
     for (const auto &[nrs, bitmap] : arguments) {
-        const QString n = QString::number(nrs);
-        const int group = dm.readInt("select nrsexp from expands where nrsarg=" + n);
-        const std::vector<int> list = offered(dm, consult::answerListQuery(dm, nrs, group != 0));
+        const int group = dm.query("select nrsexp from expands where nrsarg=?1").bind(nrs).scalar<int>();
+        const std::vector<int> list = offered(dm, nrs, group != 0);
         EXPECT_TRUE(has(list, nrs)) << nrs;
         for (const QString &subject : {man, woman, child})
             for (const PictureChoice &choice :

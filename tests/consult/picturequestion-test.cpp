@@ -73,7 +73,7 @@ protected:
 
     PictureQuiz ask(int argument, bool present, bool detail = false) {
         const QString name =
-            run.dm().readString("select sympe from sym where nrs=" + QString::number(argument));
+            run.dm().query("select sympe from sym where nrs=?1").bind(argument).scalar<QString>();
         return PictureQuiz(run, {argument, name, present, detail, 1},
                            [](const QByteArray &data) { return data.startsWith("PIC"); });
     }
@@ -87,8 +87,7 @@ protected:
     std::pair<int, int> counters(const char *category = "Junior") {
         const QString where =
             QStringLiteral(" from imputdatabv where categ='%1'").arg(QLatin1String(category));
-        return {run.dm().readInt("select intimcor" + where),
-                run.dm().readInt("select intimnotcor" + where)};
+        return {run.dm().readInt("select intimcor" + where), run.dm().readInt("select intimnotcor" + where)};
     }
 
     QTemporaryDir dir;

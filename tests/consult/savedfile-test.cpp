@@ -140,9 +140,10 @@ TEST(SavedFile, Corpus) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         std::vector<SavedRow> rows;
         const std::optional<QString> why = consult::readSavedRows(file.readAll(), rows);
-        if (name.startsWith(QStringLiteral("ok-")))
+        if (name.startsWith(QStringLiteral("ok-"))) {
             EXPECT_EQ(why, std::nullopt)
                 << name.toStdString() << ": " << why.value_or(QString()).toStdString();
+        }
     }
 }
 

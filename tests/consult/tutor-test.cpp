@@ -2,6 +2,7 @@
 #include "consult/consultfixture.h"
 #include "consult/tutor.h"
 #include "kb/settings.h"
+#include "kb/sqltext.h"
 #include "kb/statement.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ namespace {
 // Stands for the chooser, the explanation and the picture windows.
 struct Dialogs : consult::TutorDialogs {
     std::deque<std::optional<kb::Diagnosis>> picks; // nullopt: closed without a choice
-    std::vector<int> chooserOpened;                       // how many times, as 1s
+    std::vector<int> chooserOpened;                 // how many times, as 1s
     std::vector<int> explained;
     std::vector<consult::PictureAsk> pictures;
     bool pictureShown = true;
@@ -53,8 +54,7 @@ struct Fixture : test::ConsultFixture {
         messages.clear();
     }
     int counter(const char *column) {
-        return dm().readInt(
-            QStringLiteral("select %1 from imputdatabv where categ='Junior'").arg(column));
+        return dm().readInt(QStringLiteral("select %1 from imputdatabv where categ='Junior'").arg(column));
     }
     // NRS and PRESENTE of what the questions entered after the start.
     std::vector<std::pair<int, int>> entered() {
@@ -221,10 +221,12 @@ TEST(Tutor, TheNextConsultationStartsWithoutAPictureAsked) {
 TEST(Tutor, AProposalIsJudgedForPlausibilityCutoffAndTheArgumentsLeft) {
     Fixture f;
     const auto logOdds = [&](int nrz) {
-        return f.dm().readDouble(
-            QStringLiteral("select PRO%1 from PROBABILITA where nrz=%2")
-                .arg(f.dm().readInt(QStringLiteral("select count(*) from sintomis")) + 1)
-                .arg(nrz));
+        const int step = f.dm().readInt(QStringLiteral("select count(*) from sintomis")) + 1;
+        return f.dm()
+            .query(QStringLiteral("select ") + kb::probabilityColumn(step) +
+                   QStringLiteral(" from PROBABILITA where nrz=?1"))
+            .bind(nrz)
+            .scalar<double>();
     };
     ASSERT_LT(logOdds(6), -2);
     f.messages.scriptAnswer(true);

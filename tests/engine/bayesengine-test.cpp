@@ -53,8 +53,8 @@ protected:
     }
     double logodds(int nrz) {
         return dm.readDouble(QStringLiteral("select PRO%1 from probabilita where nrz=%2")
-                                .arg(engine.stepCount() + 1)
-                                .arg(nrz));
+                                 .arg(engine.stepCount() + 1)
+                                 .arg(nrz));
     }
     double probability(int nrz) { return 1.0 / (1.0 + std::pow(10.0, -logodds(nrz))); }
     QStringList okTexts() {
@@ -102,7 +102,7 @@ TEST_F(EngineTest, AbsentArgumentWorkedExample) {
     EXPECT_NEAR(probability(1), 0.0690, 1e-4);
     EXPECT_NEAR(logodds(2), -0.3468, 1e-4);
     EXPECT_NEAR(logodds(3), 0.2139, 1e-4);
-    EXPECT_EQ(engine.diagnosid(), std::nullopt);
+    EXPECT_EQ(engine.remainingDiagnoses(), std::nullopt);
 }
 
 TEST_F(EngineTest, ArgumentConcerningNoDiagnosisChangesNothing) {
@@ -153,7 +153,7 @@ TEST_F(EngineTest, ExclusionWorksBothWaysImplicationOneWayAbsentNeverBlocks) {
 
 TEST_F(EngineTest, FiftyNinthArgumentIsTheLast) {
     dm.execute("WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < 160) "
-              "INSERT INTO SYM (NRS, SYMPE, TTYPE, COMUNE) SELECT x, 'Finding ' || x, 3, 0.1 FROM n");
+               "INSERT INTO SYM (NRS, SYMPE, TTYPE, COMUNE) SELECT x, 'Finding ' || x, 3, 0.1 FROM n");
     for (int nrs = 100; nrs < 159; ++nrs)
         ASSERT_EQ(engine.enterArgument(nrs, nrs % 2 == 0), EntryResult::Entered) << nrs;
     EXPECT_EQ(engine.stepCount(), 59);
@@ -189,21 +189,21 @@ TEST_F(EngineTest, DiagnosidFollowsThePresentArguments) {
     dm.execute("create table DIAGNOSID (nrz INTEGER)");
     dm.execute("insert into DIAGNOSID values (3)");
     engine.enterArgument(17, false);
-    EXPECT_EQ(engine.diagnosid(), std::nullopt);
+    EXPECT_EQ(engine.remainingDiagnoses(), std::nullopt);
     engine.enterArgument(15, true); // first present, though not first: replaces
-    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(engine.remainingDiagnoses(), (std::vector<int>{1, 2}));
     engine.enterArgument(12, false); // absent: no change
-    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(engine.remainingDiagnoses(), (std::vector<int>{1, 2}));
     engine.enterArgument(16, true); // later present: intersects
-    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1}));
+    EXPECT_EQ(engine.remainingDiagnoses(), (std::vector<int>{1}));
     // With every present argument removed the next present one starts the set afresh.
     for (int i = 0; i < 3; ++i)
         engine.removeLastArgument(); // 17 stays, absent
     engine.enterArgument(10, true);
-    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{1}));
+    EXPECT_EQ(engine.remainingDiagnoses(), (std::vector<int>{1}));
     engine.removeLastArgument();
     engine.enterArgument(12, true);
-    EXPECT_EQ(engine.diagnosid(), (std::vector<int>{2}));
+    EXPECT_EQ(engine.remainingDiagnoses(), (std::vector<int>{2}));
 }
 
 // The second entry of the smear, after its removal, meets the same case, so the same
@@ -278,7 +278,7 @@ TEST_F(EngineTest, GuardsGiveSoundNumbers) {
     EXPECT_EQ(dm.readInt("select count(*) from probabilita where PRO3 is null"), 0);
 }
 
-TEST_F(EngineTest, FppcpeWorkedExample) {
+TEST_F(EngineTest, PairPowersWorkedExample) {
     // Two linked diagnoses at 0.25, sensitivities 0.8 and 0.4, base rate 0.1.
     dm.execute("update probabilita set PRO1 = LGODD(0.25)");
     dm.execute("update assocdata set cont_sens = 0.4 where nrz = 2 and nrs = 12");
@@ -291,32 +291,6 @@ TEST_F(EngineTest, FppcpeWorkedExample) {
     const engine::Powers second = engine.pairPowers(2, 12);
     EXPECT_NEAR(second.pw_plus, 1.2, 1e-5);
     EXPECT_NEAR(second.pw_min, 1.1111, 1e-4);
-}
-
-TEST(PowerClass, DigitsFromTruncatedPowers) {
-    const std::pair<double, char> cases[] = {{0.99, '0'}, {1, '1'},    {5.7, '1'}, {5.99, '1'},
-                                             {6, '2'},    {16.9, '2'}, {17, '3'},  {57.99, '3'},
-                                             {58, '4'},   {1e9, '4'},  {0.4, '0'}, {-2, '0'}};
-    for (const auto &[power, digit] : cases)
-        EXPECT_EQ(engine::powerClassDigit(power), digit) << power;
-}
-
-// The table stores rounded powers but classes them by their truncated values, so a stored
-// pair and its class code may seem to disagree; both are what the window shows.
-TEST(PowerClass, StoredPowersRoundWhileTheCodeTruncates) {
-    const struct {
-        double pc, pe;
-        long long storedPc, storedPe;
-        const char *code;
-    } cases[] = {{4.4, 1.1, 4, 1, "11"},     {5.7, 0.4, 6, 0, "10"}, {0.5, 0.49, 1, 0, "00"},
-                 {16.5, 57.5, 17, 58, "23"}, {58, 6, 58, 6, "42"},   {0.999, 1, 1, 1, "01"},
-                 {2.5, 17.49, 3, 17, "13"}};
-    for (const auto &c : cases) {
-        const engine::StoredPowers stored = engine::storedPowers({0, c.pc, c.pe});
-        EXPECT_EQ(stored.pc, c.storedPc) << c.pc;
-        EXPECT_EQ(stored.pe, c.storedPe) << c.pe;
-        EXPECT_EQ(stored.pceRef, c.code) << c.pc << " " << c.pe;
-    }
 }
 
 TEST_F(EngineTest, PowerTableFilters) {
@@ -358,14 +332,13 @@ TEST_F(EngineTest, PowerTableCandidatesStopAtLogOddsMinusTwo) {
 
 TEST_F(EngineTest, PowerTableTakesTheSevenMostProbableDiagnoses) {
     dm.execute("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
-              "INSERT INTO DIAG (NRZ, ZIEKE, P_AFRICA, CUTOFF) SELECT x, 'Extra ' || x, 1, 0.9 FROM n");
+               "INSERT INTO DIAG (NRZ, ZIEKE, P_AFRICA, CUTOFF) SELECT x, 'Extra ' || x, 1, 0.9 FROM n");
     dm.execute("WITH RECURSIVE n(x) AS (SELECT 200 UNION ALL SELECT x + 1 FROM n WHERE x < 209) "
-              "INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS) SELECT x, 11, 0.5 + (x - 200) / 100.0 FROM n");
+               "INSERT INTO ASSOCDATA (NRZ, NRS, CONT_SENS) SELECT x, 11, 0.5 + (x - 200) / 100.0 FROM n");
     engine.startCase();
     engine.enterArgument(12, false);
     ASSERT_TRUE(engine.buildPowerTable());
-    const int evaluated =
-        dm.readInt("select count(distinct nrz) from powertable where pc <> 0 or pe <> 0");
+    const int evaluated = dm.readInt("select count(distinct nrz) from powertable where pc <> 0 or pe <> 0");
     EXPECT_EQ(evaluated, 7);
 }
 
@@ -386,7 +359,7 @@ TEST_F(EngineTest, DiagnosisListShowsPriorsUntilTheFirstStepThenTheLikelyOnes) {
 // probability of the near-certain one would pass 1: its odds would turn negative and floor it.
 TEST_F(EngineTest, NearCertainDiagnosisSurvivesAFindingThatLowersAnother) {
     dm.execute("insert into ASSOCDATA (NRZ, NRS, CONT_SENS, CONT_PC, CONT_PE, PCE_REF) values (2, 11, 0.02, "
-              "0.2, 1, '01')");
+               "0.2, 1, '01')");
     for (const auto &[nrs, present] : {std::pair{12, false}, std::pair{11, true}}) {
         engine.startCase();
         dm.execute("update probabilita set PRO1 = case nrz when 3 then 6 when 2 then -5 else -7 end");
@@ -436,10 +409,7 @@ TEST_F(EngineTest, ACaseLeavesTheFilesTablesAsTheyWere) {
     const auto schema = [&] {
         std::map<QString, QString> objects;
         dm.forEachRow("select type || ' ' || name, ifnull(sql, '') from main.sqlite_master",
-                      [&](const kb::Statement &r) {
-                          objects[r.columnString(0)] =
-                              r.columnString(1);
-                      });
+                      [&](const kb::Statement &r) { objects[r.columnString(0)] = r.columnString(1); });
         return objects;
     };
     const std::map<QString, QString> before = schema();
@@ -476,8 +446,7 @@ TEST_F(EngineTest, ALogarithmOfZeroFailsTheStepAsItsStatementDid) {
                           "PRO2=PRO1+LG10(cont_sens/falsi) where (not cont_sens is null),\n\rwith message : "
                           "\n\rLG10: argument must be greater than 0"});
     EXPECT_EQ(engine.stepCount(), 0);
-    EXPECT_EQ(dm.readInt("select count(*) from probabilita where PRO2 is not null or LP2 is not null"),
-              0);
+    EXPECT_EQ(dm.readInt("select count(*) from probabilita where PRO2 is not null or LP2 is not null"), 0);
 }
 
 TEST_F(EngineTest, RepeatTestFlagsCanLiveOutsideTheEngine) {

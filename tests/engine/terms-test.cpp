@@ -55,8 +55,9 @@ TEST(Terms, TextbookWordsFindTheirArgument) {
         const QString table = tables[t.language];
         bool hit = false;
         if (t.nrs > 0 && engine::QuickSearch(dm, table).mark(t.typed))
-            hit = dm.readInt(kb::S("select count(*) from ") + table + kb::S(" where teller>0 and nrs=") +
-                                 kb::N(t.nrs)) > 0;
+            hit = dm.query(kb::S("select count(*) from ") + table + kb::S(" where teller>0 and nrs=?1"))
+                      .bind(t.nrs)
+                      .scalar<int>() > 0;
         found += hit;
         ++perLanguage[t.language].second;
         perLanguage[t.language].first += hit;

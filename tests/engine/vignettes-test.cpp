@@ -1,9 +1,9 @@
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "kb/vocabulary.h"
-#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 #include "support/tsvrows.h"
 

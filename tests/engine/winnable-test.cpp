@@ -1,12 +1,12 @@
 #include "consult/caselist.h"
 #include "engine/bayesengine.h"
 #include "kb/datamodule.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "kb/vocabulary.h"
-#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
@@ -18,7 +18,6 @@
 #include <set>
 
 using namespace zembro;
-using kb::N;
 using kb::S;
 
 namespace {
@@ -41,14 +40,14 @@ struct Link {
 
 std::map<int, double> sensitivities(kb::DataModule &dm, int nrz, std::vector<Link> *links = nullptr) {
     std::map<int, double> out;
-    dm.forEachRow(S("SELECT a.nrs, a.cont_sens, s.ttype FROM assocdata a JOIN sym s ON s.nrs = a.nrs "
-                    "WHERE a.nrz=") +
-                      N(nrz) + S(" ORDER BY a.cont_sens DESC, a.nrs"),
-                  [&](const kb::Statement &row) {
-                      out[row.columnInt(0)] = row.columnDouble(1);
-                      if (links)
-                          links->push_back({row.columnInt(0), row.columnDouble(1), row.columnInt(2)});
-                  });
+    dm.query(S("SELECT a.nrs, a.cont_sens, s.ttype FROM assocdata a JOIN sym s ON s.nrs = a.nrs "
+               "WHERE a.nrz=?1 ORDER BY a.cont_sens DESC, a.nrs"))
+        .bind(nrz)
+        .run([&](const kb::Statement &row) {
+            out[row.columnInt(0)] = row.columnDouble(1);
+            if (links)
+                links->push_back({row.columnInt(0), row.columnDouble(1), row.columnInt(2)});
+        });
     return out;
 }
 
@@ -84,7 +83,7 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
         if (nrs == 0 || !asked.insert(nrs).second)
             return;
         if (engine.enterArgument(nrs, present) == engine::EntryResult::Entered)
-            out.entered += (present ? S(" +") : S(" -")) + N(nrs);
+            out.entered += (present ? S(" +") : S(" -")) + QString::number(nrs);
     };
     enter(best({136, 81, 98, 110}, 0), true);
     enter(best({112, 104, 8}, strong), true);
@@ -101,12 +100,14 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
             for (const auto &[nrs, sens] : sensitivities(dm, row.nrz)) {
                 const auto it = own.find(nrs);
                 if (sens >= strong && (it == own.end() || it->second < strong) &&
-                    dm.readInt(S("SELECT count(*) FROM sym WHERE ttype > 1 AND nrs=") + N(nrs)) > 0)
+                    dm.query(S("SELECT count(*) FROM sym WHERE ttype > 1 AND nrs=?1"))
+                            .bind(nrs)
+                            .scalar<int>() > 0)
                     enter(nrs, false);
             }
         }
     }
-    out.cutoff = 100 * dm.readDouble(S("SELECT cutoff FROM diag WHERE nrz=") + N(nrz));
+    out.cutoff = 100 * dm.query(S("SELECT cutoff FROM diag WHERE nrz=?1")).bind(nrz).scalar<double>();
     const auto ranked = engine.allDiagnoses();
     for (const engine::RankedDiagnosis &row : ranked)
         if (row.nrz == nrz)

@@ -4,10 +4,10 @@
 #include "engine/bayesengine.h"
 #include "kb/connection.h"
 #include "kb/datamodule.h"
+#include "kb/languagesetup.h"
 #include "kb/processlock.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
-#include "kb/languagesetup.h"
 #include "shell/startup.h"
 #include "support/faultvfs.h"
 #include "support/fixturekb.h"
@@ -89,8 +89,8 @@ Step powerTable() {
 Step setup(const char *language, const char *region) {
     return checked([=](Session &s) {
         return kb::confirmSetup(s.dm, s.settings,
-                                   {kb::languageIndex(QString::fromLatin1(language)),
-                                    kb::regionIndex(QString::fromLatin1(region)), false});
+                                {kb::languageIndex(QString::fromLatin1(language)),
+                                 kb::regionIndex(QString::fromLatin1(region)), false});
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
+#include "kb/sqltext.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
@@ -34,21 +35,27 @@ protected:
     // Enters arguments from..to in SINTOMIS, as the engine leaves them.
     void enterArguments(int from, int to) {
         for (int k = from; k <= to; ++k)
-            dm.execute(QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values "
-                                     "(%1, %2, -1, 0, '%3')")
-                          .arg(k)
-                          .arg(100 + k)
-                          .arg(argumentName(k)));
+            dm.query(QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) values "
+                                    "(?1, ?2, -1, 0, ?3)"))
+                .bind(k)
+                .bind(100 + k)
+                .bind(argumentName(k))
+                .run();
     }
     // One PROBABILITA row with PRO1, PRO2, ... as given.
     void addLadder(int nrz, const std::vector<double> &pros) {
-        QStringList columns{QStringLiteral("nrz")}, values{QString::number(nrz)};
+        QStringList columns{QStringLiteral("nrz")}, values{QStringLiteral("?")};
         for (size_t k = 0; k < pros.size(); ++k) {
-            columns << QStringLiteral("pro%1").arg(k + 1);
-            values << QString::number(pros[k], 'g', 17);
+            columns << kb::probabilityColumn(static_cast<int>(k) + 1);
+            values << QStringLiteral("?");
         }
-        dm.execute(QStringLiteral("insert into probabilita (%1) values (%2)")
-                      .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        kb::Query insert =
+            dm.query(QStringLiteral("insert into probabilita (") + columns.join(QLatin1Char(',')) +
+                     QStringLiteral(") values (") + values.join(QLatin1Char(',')) + QStringLiteral(")"));
+        insert.bind(nrz);
+        for (double pro : pros)
+            insert.bind(pro);
+        insert.run();
     }
     std::vector<int> chartedNrz() const {
         std::vector<int> out;

@@ -91,8 +91,9 @@ TEST_F(DataModuleTest, FailedReadersReportWithTheirOwnText) {
 }
 
 TEST_F(DataModuleTest, LangStringRemovesOnlyTheFirstAmpersand) {
-    dm.execute("insert into sstring (number, messag) values (1, '&File'), (2, 'Salt && pepper'), (3, 'Plain'),"
-              " (4, '')");
+    dm.execute(
+        "insert into sstring (number, messag) values (1, '&File'), (2, 'Salt && pepper'), (3, 'Plain'),"
+        " (4, '')");
     EXPECT_EQ(dm.text(1), QStringLiteral("File"));
     EXPECT_EQ(dm.text(2), QStringLiteral("Salt & pepper"));
     EXPECT_EQ(dm.text(3), QStringLiteral("Plain"));

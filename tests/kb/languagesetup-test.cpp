@@ -1,8 +1,8 @@
 #include "kb/datamodule.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "kb/statement.h"
-#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 
 #include <QTemporaryDir>
@@ -49,8 +49,8 @@ protected:
     }
     void confirm(const char *lang, const char *region) {
         kb::confirmSetup(dm, settings,
-                            {kb::languageIndex(QString::fromLatin1(lang)),
-                             kb::regionIndex(QString::fromLatin1(region)), false});
+                         {kb::languageIndex(QString::fromLatin1(lang)),
+                          kb::regionIndex(QString::fromLatin1(region)), false});
         ASSERT_TRUE(messages.entries().empty()) << messages.texts().join("\n").toStdString();
     }
     QString names(const char *table, const char *column, const char *order) {
@@ -115,16 +115,19 @@ TEST_F(SetupLogicTest, PowerClassesAtTheBandEdges) {
                  {16.99, 57.99, "23"}, {58, 1000, "44"}, {0, 0, "0"},    {-1, 5, "0"}, {5.999, 6, "12"}};
     int nrs = 100;
     for (const auto &c : cases)
-        dm.execute(
-            QStringLiteral(
-                "insert into assocdata2 (nrz, nrs, sens, africa_pc, africa_pe) values (1, %1, 0.5, %2, %3)")
-                .arg(nrs++)
-                .arg(c.pc)
-                .arg(c.pe));
+        dm
+            .query(QStringLiteral(
+                "insert into assocdata2 (nrz, nrs, sens, africa_pc, africa_pe) values (1, ?1, 0.5, ?2, ?3)"))
+            .bind(nrs++)
+            .bind(c.pc)
+            .bind(c.pe)
+            .run();
     confirm("EN", "P_AFRICA");
     nrs = 100;
     for (const auto &c : cases)
-        EXPECT_EQ(dm.readString(QStringLiteral("select pce_ref from assocdata where nrs = %1").arg(nrs++)),
+        EXPECT_EQ(dm.query(QStringLiteral("select pce_ref from assocdata where nrs = ?1"))
+                      .bind(nrs++)
+                      .scalar<QString>(),
                   c.code)
             << c.pc << " / " << c.pe;
 }

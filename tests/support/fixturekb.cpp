@@ -1,6 +1,7 @@
 #include "support/fixturekb.h"
 
 #include "kb/connection.h"
+#include "kb/languagesetup.h"
 #include "kb/schema.h"
 
 #include <QDir>
@@ -32,6 +33,18 @@ QString copyCompiledKb(const QString &dir) {
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void KbTest::attachFixture(std::initializer_list<const char *> statements) {
+    ASSERT_TRUE(dir.isValid());
+    dm.attach(kb::Connection::open(makeFixtureKb(dir.path(), statements).toStdString()));
+}
+
+void KbTest::attachCompiled(int language, int region) {
+    ASSERT_TRUE(dir.isValid());
+    dm.attach(kb::Connection::open(copyCompiledKb(dir.path()).toStdString()));
+    kb::readLimits(dm, settings);
+    ASSERT_TRUE(kb::confirmSetup(dm, settings, {language, region, false}));
 }
 
 } // namespace zembro::test

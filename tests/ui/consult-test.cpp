@@ -4,10 +4,10 @@
 #include "consult/consultationwindow.h"
 #include "consult/savedfile.h"
 #include "kb/datamodule.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/statement.h"
 #include "shell/menuwindow.h"
-#include "kb/languagesetup.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
 #include "widgets/context.h"
@@ -230,7 +230,7 @@ private slots:
         m_run->run.seedRandom(11);
         QVERIFY(zembro::consult::CaseSelection(m_run->run, record).drawRandom());
         ConsultationWindow window(m_run->context, record, nullptr);
-        QVERIFY(window.FormCreate({}));
+        QVERIFY(window.startConsultation({}));
         window.show();
         auto *remove = child<QPushButton>(&window, "Knop38");
         const int entered = rows(&window, "MyNoHorScrollDBGrid1");
@@ -239,10 +239,10 @@ private slots:
             tried = window.isBuildingPowerTable();
             window.close();
             QTest::mouseClick(child<QPushButton>(&window, "Comando17"), Qt::LeftButton);
-            window.Knop38Click();
-            window.Button6Click();
+            window.onRemoveLast();
+            window.onPowerTable();
         });
-        window.Button6Click();
+        window.onPowerTable();
         QVERIFY(tried);
         QVERIFY(window.isVisible());
         QVERIFY(child<QTableView>(&window, "TMSFMXGrid1")->isVisible());
@@ -268,7 +268,7 @@ private slots:
         m_run->run.seedRandom(3);
         consult::CaseRecord record{58, 98, 0, 1, 4, QStringLiteral("choose"), false};
         ConsultationWindow window(m_run->context, record, nullptr);
-        QVERIFY(window.FormCreate({}));
+        QVERIFY(window.startConsultation({}));
         window.show();
         auto *list = child<QTableView>(&window, "MyNoHorScrollDBGrid2");
         // Enter on the row that shows a name, in the category of the radio button.

@@ -1,11 +1,11 @@
 #include "app/modes.h"
 #include "bayes/expertwindow.h"
 #include "kb/datamodule.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "kb/sqltext.h"
 #include "shell/menuwindow.h"
-#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
@@ -125,7 +125,7 @@ private slots:
                 for (int r = 0; r < arguments->model()->rowCount(); ++r)
                     if (arguments->model()->index(r, 0).data().toString() == name) {
                         arguments->setCurrentIndex(arguments->model()->index(r, 0));
-                        window.TriangleClick(plus);
+                        window.onEnterChosen(plus);
                         return true;
                     }
                 return false;
@@ -157,7 +157,7 @@ private slots:
         auto *entered = window.findChild<QTableView *>("TMSFMXGrid2");
         auto *diagnoses = window.findChild<QTableView *>("TMSFMXGrid3");
         auto *power = window.findChild<QTableView *>("TMSFMXGrid4");
-        auto *zoek = window.findChild<QLabel *>("zoek");
+        auto *searchLabel = window.findChild<QLabel *>("zoek");
         auto *remove = window.findChild<QPushButton *>("Knop38");
         auto *powerButton = window.findChild<QPushButton *>("Knop78");
         const int diagnosesAtStart = diagnoses->model()->rowCount();
@@ -169,19 +169,19 @@ private slots:
         window.findChild<QWidget *>("RadioButton6")->setProperty("checked", true);
         arguments->setFocus();
         QTest::keyClicks(arguments, "fev");
-        QCOMPARE(zoek->text(), QStringLiteral("fev"));
+        QCOMPARE(searchLabel->text(), QStringLiteral("fev"));
         QVERIFY(arguments->model()->rowCount() >= 1);
         for (int r = 0; r < arguments->model()->rowCount(); ++r)
             QVERIFY(arguments->model()->index(r, 0).data().toString().contains("fev", Qt::CaseInsensitive));
         const int matches = arguments->model()->rowCount();
         QTest::keyClicks(arguments, "qqq"); // matches nothing: refused
-        QCOMPARE(zoek->text(), QStringLiteral("fev"));
+        QCOMPARE(searchLabel->text(), QStringLiteral("fev"));
         QCOMPARE(arguments->model()->rowCount(), matches);
 
         // Enter present with the key, then absent with the red arrow.
         const QString first = arguments->currentIndex().data().toString();
         QTest::keyClick(arguments, Qt::Key_Return);
-        QCOMPARE(zoek->text(), QString());
+        QCOMPARE(searchLabel->text(), QString());
         QCOMPARE(entered->model()->rowCount(), 1);
         QCOMPARE(entered->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
         QVERIFY(remove->isVisible());
@@ -229,7 +229,7 @@ private slots:
         ExpertWindow window(*m_context, nullptr);
         window.show();
         auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
-        window.TriangleClick(true);
+        window.onEnterChosen(true);
         const int entered = window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount();
         const int listed = arguments->model()->rowCount();
         auto *history = window.findChild<QRadioButton *>("RadioButton3");
@@ -248,9 +248,9 @@ private slots:
             window.findChild<ArrowButton *>("RadiantArrow2")->click();
             window.findChild<QPushButton *>("BitBtn1")->click(); // the graph would block here
             window.findChild<QPushButton *>("Knop38")->click();
-            window.Knop78Click();
+            window.onPowerTable();
         });
-        window.Knop78Click();
+        window.onPowerTable();
         QVERIFY(tried);
         QVERIFY(window.isVisible());
         QVERIFY(window.findChild<QTableView *>("TMSFMXGrid4")->isVisible());
@@ -317,14 +317,14 @@ private slots:
         ExpertWindow window(*m_context, nullptr);
         window.show();
         auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
-        auto *zoek = window.findChild<QLabel *>("zoek");
+        auto *searchLabel = window.findChild<QLabel *>("zoek");
         const int everything = m_dm->readInt("select count(*) from synoen");
         const int category = arguments->model()->rowCount();
         QCOMPARE(category, 37);
         const struct {
             const char *letters; // typed, or empty for the key
             Qt::Key key;
-            const char *zoek;
+            const char *shownLetters;
             int rows; // -1: every synonym of every category
             int chosen;
             const char *first;
@@ -351,7 +351,7 @@ private slots:
             else // Ctrl+End: the last row, not the last column
                 QTest::keyClick(arguments, step.key,
                                 step.key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
-            QVERIFY2(zoek->text() == QLatin1String(step.zoek), where);
+            QVERIFY2(searchLabel->text() == QLatin1String(step.shownLetters), where);
             QVERIFY2(arguments->model()->rowCount() == (step.rows < 0 ? everything : step.rows), where);
             QVERIFY2(chosen(arguments) == step.chosen, where);
             if (step.first)

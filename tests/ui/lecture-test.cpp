@@ -1,12 +1,12 @@
 #include "app/modes.h"
 #include "kb/datamodule.h"
+#include "kb/languagesetup.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "lecture/clusterinfowindow.h"
 #include "lecture/clusterwindow.h"
 #include "lecture/lecturewindow.h"
 #include "shell/menuwindow.h"
-#include "kb/languagesetup.h"
 #include "ui/runcontext.h"
 
 #include <QApplication>

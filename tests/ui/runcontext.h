@@ -1,9 +1,9 @@
 #pragma once
 #include "kb/recordingmessages.h"
 
+#include "kb/languagesetup.h"
 #include "kb/runstate.h"
 #include "kb/settings.h"
-#include "kb/languagesetup.h"
 #include "support/fixturekb.h"
 #include "widgets/context.h"
 #include <QFile>

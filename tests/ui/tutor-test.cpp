@@ -1,17 +1,17 @@
 // The tutor's windows offscreen: the diagnosis chooser, the explanation, the cutoff lines and
 // the picture question with its zoom. With ZEMBRO_SCREENS set, each window is also saved there
 // as a picture, for a look against the layouts.
-#include "engine/bayesengine.h"
-#include "kb/datamodule.h"
 #include "consult/choosediagnosiswindow.h"
 #include "consult/cutoffwindow.h"
 #include "consult/explanation.h"
 #include "consult/explanationwindow.h"
+#include "consult/picturedecode.h"
 #include "consult/picturequestion.h"
 #include "consult/picturewindow.h"
+#include "engine/bayesengine.h"
+#include "kb/datamodule.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
-#include "consult/picturedecode.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,7 +146,7 @@ private slots:
 
         // Fewer diagnoses, fewer lines.
         m_run->dm.execute(QStringLiteral("delete from probabilita where nrz <> ") +
-                         QString::number(falciparum));
+                          QString::number(falciparum));
         CutoffWindow one(m_run->context, nullptr);
         one.show();
         QVERIFY(child<QLabel>(&one, "TMSFMXHTMLText1")->isVisible());

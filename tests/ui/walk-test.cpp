@@ -1,8 +1,8 @@
-#include "shell/startwindow.h"
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "shell/setupwindow.h"
+#include "shell/startwindow.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
@@ -33,7 +33,7 @@ private slots:
 
     void startSetupMenuStop() {
         StartWindow start(*m_context);
-        QVERIFY(!start.FormCreate(m_run->dir.path()).has_value());
+        QVERIFY(!start.prepareRun(m_run->dir.path()).has_value());
         start.show();
         auto *arrow = child<ArrowButton>(&start, "RadiantArrow1");
         QVERIFY(!arrow->isVisible());
@@ -72,7 +72,7 @@ private slots:
 
     void setupFromMenuShowsTheLastChoice() {
         StartWindow start(*m_context);
-        QVERIFY(!start.FormCreate(m_run->dir.path()).has_value());
+        QVERIFY(!start.prepareRun(m_run->dir.path()).has_value());
         start.show();
         QTRY_VERIFY_WITH_TIMEOUT(child<ArrowButton>(&start, "RadiantArrow1")->isVisible(), 5000);
 
