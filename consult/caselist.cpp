@@ -14,8 +14,8 @@ engine::ListStatement caseListStatement(const kb::Settings &settings) {
     if (settings.p_str == S("P_GP"))
         statement.base = S("SELECT nrz, zieke FROM diag WHERE Startup_GP=1");
     else if (settings.user_level == S("Nurse"))
-        statement.base = S("SELECT nrz, zieke FROM diag WHERE ((Startup<2) And (Startup>0) And (") +
-                         settings.region_field + S(" >=") + kb::fixed(settings.nurse_lim, 6, 10) + S("))");
+        statement.base = S("SELECT nrz, zieke FROM diag WHERE ((Startup<2) And (Startup>0) And ") +
+                         kb::commonInRegion(settings.region_field) + S(")");
     else
         statement.base = S("SELECT nrz, zieke FROM diag WHERE ((Startup<3) And (Startup>0) )");
     statement.baseHasWhere = true;

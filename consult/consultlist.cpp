@@ -62,8 +62,8 @@ void ConsultList::setCategory(Category category) {
         break;
     case Diagnoses:
         if (m_settings.user_level == S("Nurse"))
-            statement = {S("SELECT nrz, zieke,TELLER FROM DIAG WHERE (") + m_settings.region_field +
-                             S(" >=") + kb::fixed(m_settings.nurse_lim, 6, 10) + S(")"),
+            statement = {S("SELECT nrz, zieke,TELLER FROM DIAG WHERE ") +
+                             kb::commonInRegion(m_settings.region_field),
                          true, S("DIAG_SORTNR")};
         else
             statement = {S("SELECT DIAG.NRZ, DIAG.ZIEKE,TELLER FROM DIAG"), false, S("DIAG_SORTNR")};

@@ -19,10 +19,8 @@ DiagnosisChooser::DiagnosisChooser(kb::DataModule &dm, const kb::Settings &setti
       m_explanation(splitAfterFirstSentence(dm.text(215))) {
     if (settings.user_level == S("Nurse")) {
         // Only the diagnoses common enough in the region; letters found only in the others
-        // are refused rather than shown as an empty list. The limit stays in the text, as
-        // settings hold it: the quick search extends this statement and its condition.
-        const QString common =
-            S("(") + settings.region_field + S(" >=") + kb::fixed(settings.nurse_lim, 6, 10) + S(")");
+        // are refused rather than shown as an empty list.
+        const QString common = kb::commonInRegion(settings.region_field);
         m_statement = {S("SELECT nrz, zieke,TELLER FROM DIAG WHERE ") + common, true, S("DIAG_SORTNR")};
         m_search.restrictTo(common);
     } else {

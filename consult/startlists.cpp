@@ -11,16 +11,6 @@ namespace zembro::consult {
 
 using kb::S;
 
-namespace {
-
-// A view holds no parameters: the start views, which only a tutor exploring the base reads,
-// carry their numbers in their text.
-QString viewNumber(int value) {
-    return QString::number(value);
-}
-
-} // namespace
-
 StartLists::StartLists(kb::DataModule &dm, int nrz) : m_dm(dm), m_nrz(nrz) {}
 
 std::vector<int> StartLists::kindsAmong(int ttype, const std::vector<int> &order) {
@@ -55,6 +45,17 @@ int StartLists::defaultPatient(const std::vector<int> &kinds) {
     return baby;
 }
 
+void StartLists::rememberChoice(int patient, int first) {
+    m_dm.execute(
+        S("create temp table if not exists start_choice (nrz integer, patient integer, first integer)"));
+    m_dm.execute(S("delete from start_choice"));
+    m_dm.query(S("insert into start_choice (nrz, patient, first) values (?1, ?2, ?3)"))
+        .bind(m_nrz)
+        .bind(patient)
+        .bind(first)
+        .run();
+}
+
 std::vector<kb::Argument> StartLists::arguments(kb::Query query) {
     std::vector<kb::Argument> out;
     query.run([&](const kb::Statement &row) { out.push_back({row.columnInt(0), row.columnString(1)}); });
@@ -68,18 +69,17 @@ std::vector<kb::Argument> StartLists::firstList(int patient, int course) {
     const auto view = kb::DataModule::Lifetime::Connection;
     for (const char *name : {"myview3", "myview2", "myview", "ElencoMalCGUi", "Quidata2", "Quidata1"})
         m_dm.dropView(S(name));
+    rememberChoice(patient, 0);
     m_dm.recreateView(
         S("quidata1"), QString(),
         S("SELECT ASSOCDATA.NRS, SYM.SYMPE, SYM.TTYPE, SYM.STARTUP FROM ASSOCDATA INNER JOIN SYM ON "
           "ASSOCDATA.NRS = SYM.NRS WHERE (SYM.TTYPE<>1 And SYM.TTYPE<>0 AND SYM.STARTUP=-1 AND "
-          "ASSOCDATA.CONT_SENS > 0.30 AND ASSOCDATA.NRZ=") +
-            viewNumber(m_nrz) + S(")"),
+          "ASSOCDATA.CONT_SENS > 0.30 AND ASSOCDATA.NRZ=(select nrz from start_choice))"),
         view);
     m_dm.recreateView(
         S("quidata2"), QString(),
         S("SELECT Excludes.NRSEXCLUDE, SYM.SYMPE, SYM.TTYPE, SYM.STARTUP FROM Excludes INNER JOIN SYM ON "
-          "Excludes.NRSEXCLUDE = SYM.NRS WHERE (((Excludes.NRS)=") +
-            viewNumber(patient) + S("))"),
+          "Excludes.NRSEXCLUDE = SYM.NRS WHERE (((Excludes.NRS)=(select patient from start_choice)))"),
         view);
     m_dm.recreateView(
         S("ElencoMalCGUi"), QString(),
@@ -100,16 +100,17 @@ std::vector<kb::Argument> StartLists::firstList(int patient, int course) {
 
 std::vector<kb::Argument> StartLists::secondList(int patient, int course, int first) {
     const auto view = kb::DataModule::Lifetime::Connection;
-    const QString f = viewNumber(first);
+    rememberChoice(patient, first);
     m_dm.dropView(S("myview2"));
     m_dm.dropView(S("myview"));
     m_dm.recreateView(S("myview"), QString(),
-                      S("select NRS, SYMPE, TTYPE, STARTUP from elencomalcgui where NRS <> ") + f, view);
+                      S("select NRS, SYMPE, TTYPE, STARTUP from elencomalcgui where NRS <> (select first "
+                        "from start_choice)"),
+                      view);
     m_dm.recreateView(
         S("myview2"), QString(),
         S("select NRS, SYMPE, TTYPE, STARTUP from myview where  nrs not in (select nrsexclude from "
-          "excludes where nrs=") +
-            f + S(")"),
+          "excludes where nrs=(select first from start_choice))"),
         view);
     return arguments(
         m_dm

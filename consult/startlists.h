@@ -35,6 +35,9 @@ public:
 
 private:
     std::vector<int> kindsAmong(int ttype, const std::vector<int> &order);
+    // The start views read the disease, patient and first argument from a table of the
+    // connection, since a view cannot hold bound values.
+    void rememberChoice(int patient, int first);
     std::vector<kb::Argument> arguments(kb::Query query);
 
     kb::DataModule &m_dm;

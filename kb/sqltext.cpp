@@ -25,6 +25,11 @@ QString probabilityColumn(int step) {
     return QStringLiteral("PRO") + QString::number(step);
 }
 
+QString commonInRegion(const QString &regionColumn) {
+    return QStringLiteral("(") + regionColumn +
+           QStringLiteral(" >= (select param from paramtable where name='nurse_lim'))");
+}
+
 QString ratioColumn(int step) {
     return QStringLiteral("LP") + QString::number(step);
 }

@@ -3,8 +3,8 @@
 
 namespace zembro::kb {
 
-// The one way numbers enter statement text: fixed-point with the given decimals, right-aligned
-// in a field of the given width, "." as separator whatever the locale.
+// Fixed-point text with the given decimals, right-aligned in a field of the given width, "."
+// as separator whatever the locale.
 QString fixed(double value, int decimals, int width = 0);
 
 // Statements are written as literals; values are bound (DataModule::query), never pasted.
@@ -17,6 +17,10 @@ inline QString S(const char *text) {
 // names cannot be bound, so these are the one way a step number enters statement text.
 QString probabilityColumn(int step);
 QString ratioColumn(int step);
+
+// The condition a nurse's lists keep: diagnoses whose prior in the region (a column of DIAG)
+// reaches the base's nurse_lim. The limit is read from PARAMTABLE by the statement itself.
+QString commonInRegion(const QString &regionColumn);
 
 // The one way text enters statement text: a quoted SQL literal with every ' doubled.
 QString quoted(const QString &text);

@@ -20,10 +20,10 @@ INSERT INTO SYNOEN (NRS, SYMPE, SORTNR, TELLER) VALUES (2, 'Abdominal pain', 1, 
  (5, 'Stool examination', 7, 0);
 )";
 
-class ArgumentListTest : public testing::Test {
+class ArgumentListTest : public test::KbTest {
 protected:
     void SetUp() override {
-        dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {fixture}).toStdString()));
+        attachFixture({fixture});
         list.setCategory(2); // history
     }
     QStringList names() {
@@ -32,10 +32,6 @@ protected:
             out << row.name;
         return out;
     }
-    QTemporaryDir dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
-    kb::Settings settings;
     bayes::ArgumentList list{dm, settings};
 };
 

@@ -149,8 +149,9 @@ std::string powers(const QString &kbPath, const QJsonObject &answer) {
     const QJsonArray diagnoses = answer[QStringLiteral("diagnoses")].toArray();
     for (qsizetype i = 0; i < diagnoses.size() && i < 3; ++i) {
         const int nrz = diagnoses[i][QStringLiteral("nrz")].toInt();
-        dm.forEachRow(QStringLiteral("select nrs from assocdata where nrz=%1 order by nrs").arg(nrz),
-                      [&](const kb::Statement &r) { pairs.emplace_back(nrz, r.columnInt(0)); });
+        dm.query(QStringLiteral("select nrs from assocdata where nrz=?1 order by nrs"))
+            .bind(nrz)
+            .run([&](const kb::Statement &r) { pairs.emplace_back(nrz, r.columnInt(0)); });
     }
     kb::Settings settings;
     engine::BayesEngine engine(dm, settings);

@@ -38,7 +38,7 @@ void expectSame(const QJsonValue &want, const QJsonValue &got, const std::string
 // Community-acquired pneumonia in an adult man in Africa, near-certain after thirteen
 // findings (an empyema, whose findings were not asked, keeps about 0.1 %), then a negative Xpert: every
 // number of the answer is pinned, so a change of any statement's rounding or order shows here. Regenerate
-// with the command in the README when the knowledge base changes on purpose.
+// with the procedure in docs/golden-outputs.md when the knowledge base changes on purpose.
 TEST(Golden, PneumoniaCaseGivesTheRecordedNumbers) {
     QFile file(QStringLiteral(ZEMBRO_TEST_DATA "/golden/case-pneumonia.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -74,10 +74,12 @@ TEST_F(LectureCli, PatternsNarrowAndOfferEveryNameOfWhatIsStillWorthAdding) {
         "where s.nrs not in (1, 27) and a.nrz in (select a1.nrz from assocdata a1 where a1.nrs=1 intersect "
         "select a2.nrz from assocdata a2 where a2.nrs=27) order by s.nrs");
     ASSERT_EQ(offeredNames.size(), worth.size());
-    for (int nrs : worth) {
-        const std::string count = "select count(*) from synoen where nrs=" + std::to_string(nrs);
-        EXPECT_EQ(offeredNames[nrs], column(count.c_str()).front()) << nrs;
-    }
+    std::map<int, int> namesOf;
+    kb::Connection db = kb::Connection::open(kb.toStdString());
+    for (kb::Statement q(db, "select nrs, count(*) from synoen group by nrs"); q.step();)
+        namesOf[q.columnInt(0)] = q.columnInt(1);
+    for (int nrs : worth)
+        EXPECT_EQ(offeredNames[nrs], namesOf[nrs]) << nrs;
 }
 
 TEST_F(LectureCli, ItemsThatChangeNothingAreRefusedAndTheLastRemovalRestarts) {

@@ -17,17 +17,13 @@ const char *const diagnoses = R"(
 INSERT INTO DIAG (NRZ, ZIEKE, DIAG_SORTNR, P_AFRICA, TELLER) VALUES (1, 'Malaria', 3, 0.3, 0),
   (2, 'Typhoid fever', 4, 0.02, 0), (3, 'Crohn''s disease', 1, 0.1, 0), (4, 'Amoebiasis', 2, 0.05, 0),
   (5, 'Lassa fever', 5, 0.01, 0);
+INSERT INTO PARAMTABLE (NAME, PARAM) VALUES ('nurse_lim', 0.05);
 INSERT INTO SSTRING (NUMBER, MESSAG) VALUES (215, 'This fits nothing probable. Which diagnosis? Press ok.');
 )";
 
-class DiagnosisChooserTest : public testing::Test {
+class DiagnosisChooserTest : public test::KbTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {diagnoses}).toStdString()));
-        settings.nurse_lim = 0.05;
-    }
-    void TearDown() override { EXPECT_EQ(messages.databaseErrors(), QStringList()); }
+    void SetUp() override { attachFixture({diagnoses}); }
 
     std::vector<int> shown(consult::DiagnosisChooser &chooser) {
         std::vector<int> out;
@@ -35,11 +31,6 @@ protected:
             out.push_back(r.nrz);
         return out;
     }
-
-    QTemporaryDir dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
-    kb::Settings settings;
 };
 
 TEST(DiagnosisChooserText, SplitsAfterTheFirstFullStop) {

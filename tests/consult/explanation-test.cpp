@@ -35,17 +35,9 @@ std::vector<int> numbers(const std::vector<kb::Argument> &list) {
     return out;
 }
 
-class ExplanationTest : public testing::Test {
+class ExplanationTest : public test::KbTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {caseSoFar}).toStdString()));
-    }
-    void TearDown() override { EXPECT_EQ(messages.databaseErrors(), QStringList()); }
-
-    QTemporaryDir dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
+    void SetUp() override { attachFixture({caseSoFar}); }
 };
 
 TEST_F(ExplanationTest, LeadingDiagnosisIsFirstAndSortsTheAskedArguments) {

@@ -53,17 +53,9 @@ std::vector<int> offered(kb::DataModule &dm, int argument, bool detail) {
     return out;
 }
 
-class PictureLookupTest : public testing::Test {
+class PictureLookupTest : public test::KbTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {pictureTables}).toStdString()));
-    }
-    void TearDown() override { EXPECT_EQ(messages.databaseErrors(), QStringList()); }
-
-    QTemporaryDir dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
+    void SetUp() override { attachFixture({pictureTables}); }
 };
 
 struct ChoiceCase {

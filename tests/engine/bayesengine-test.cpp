@@ -3,6 +3,7 @@
 #include "kb/datamodule.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
+#include "kb/sqltext.h"
 #include "kb/statement.h"
 #include "support/fixturekb.h"
 
@@ -43,18 +44,19 @@ INSERT INTO PC_PE_BMP (PCE_REF, PCE_BMP) SELECT a || b, x'00' FROM (SELECT '0' a
  UNION SELECT '3' UNION SELECT '4') JOIN (SELECT '0' b UNION SELECT '1' UNION SELECT '2' UNION SELECT '3' UNION SELECT '4');
 )";
 
-class EngineTest : public testing::Test {
+class EngineTest : public test::KbTest {
 protected:
     void SetUp() override {
-        const QString path = test::makeFixtureKb(m_dir.path(), {activeTables});
-        dm.attach(kb::Connection::open(path.toStdString()));
+        attachFixture({activeTables});
         settings.power_lim = 0;
         engine.startCase();
     }
     double logodds(int nrz) {
-        return dm.readDouble(QStringLiteral("select PRO%1 from probabilita where nrz=%2")
-                                 .arg(engine.stepCount() + 1)
-                                 .arg(nrz));
+        return dm
+            .query(QStringLiteral("select ") + kb::probabilityColumn(engine.stepCount() + 1) +
+                   QStringLiteral(" from probabilita where nrz=?1"))
+            .bind(nrz)
+            .scalar<double>();
     }
     double probability(int nrz) { return 1.0 / (1.0 + std::pow(10.0, -logodds(nrz))); }
     QStringList okTexts() {
@@ -64,10 +66,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir m_dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
-    kb::Settings settings;
     BayesEngine engine{dm, settings};
 };
 
@@ -213,7 +211,9 @@ TEST_F(EngineTest, RepeatedAbsentSmearUsesTheOverrideAfterRemoval) {
     engine.startCase();
     engine.enterArgument(27, false);
     const auto lp2 = [&](int nrz) {
-        return dm.readDouble(QStringLiteral("select LP2 from probabilita where nrz=%1").arg(nrz));
+        return dm.query(QStringLiteral("select LP2 from probabilita where nrz=?1"))
+            .bind(nrz)
+            .scalar<double>();
     };
     // LP2 = log10((1 - falsi) / (1 - sensitivity)) with the sensitivities 0.9, 0.85 and 0.9.
     const double first58 = lp2(58), first60 = lp2(60), first1 = lp2(1);
@@ -235,7 +235,9 @@ TEST_F(EngineTest, MayCauseKeepsOnlyTheStrongerRatio) {
     messages.clear();
     engine.enterArgument(16, true);
     const auto value = [&](const char *column, int nrz) {
-        return dm.readDouble(QStringLiteral("select %1 from probabilita where nrz=%2").arg(column).arg(nrz));
+        return dm.query(QStringLiteral("select %1 from probabilita where nrz=?1").arg(QLatin1String(column)))
+            .bind(nrz)
+            .scalar<double>();
     };
     // Diagnosis 1: both ratios positive and the new one stronger: only its excess counts.
     ASSERT_GT(value("LP4", 1), 0.001);
@@ -384,6 +386,7 @@ TEST_F(EngineTest, RoundingBesideANearCertainDiagnosisLeavesItsLogOdds) {
 }
 
 TEST_F(EngineTest, AFailingStatementRollsTheWholeStepBackAndSaysSo) {
+    expectsDatabaseErrors = true;
     engine.enterArgument(10, true);
     const double before = logodds(1);
     // The step's write-back needs the ladder columns of the second argument: without them the
@@ -438,6 +441,7 @@ TEST_F(EngineTest, ACaseLeavesTheFilesTablesAsTheyWere) {
 // A sensitivity of 0 makes the ratio's logarithm fail; the step fails as its statement did,
 // with the statement's own text, and leaves the case as it was.
 TEST_F(EngineTest, ALogarithmOfZeroFailsTheStepAsItsStatementDid) {
+    expectsDatabaseErrors = true;
     dm.execute("update assocdata set cont_sens = 0 where nrz = 1 and nrs = 10");
     messages.clear();
     EXPECT_EQ(engine.enterArgument(10, true), EntryResult::Failed);
@@ -485,6 +489,7 @@ std::map<int, std::pair<double, double>> lastColumn(kb::DataModule &dm, BayesEng
 // rollback, another window's engine or a statement that makes the table again, the next step
 // starts from what the table holds, as an engine that never kept anything does.
 TEST_F(EngineTest, TheCaseKeptInMemoryFollowsRollbacksAndOtherWriters) {
+    expectsDatabaseErrors = true;
     QTemporaryDir otherDir;
     kb::RecordingMessages otherMessages;
     kb::DataModule otherDm{otherMessages};

@@ -26,12 +26,9 @@ QString argumentName(int k) {
     return QStringLiteral("Argument %1").arg(k);
 }
 
-class GraphDataTest : public testing::Test {
+class GraphDataTest : public test::KbTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {diagnoses}).toStdString()));
-    }
+    void SetUp() override { attachFixture({diagnoses}); }
     // Enters arguments from..to in SINTOMIS, as the engine leaves them.
     void enterArguments(int from, int to) {
         for (int k = from; k <= to; ++k)
@@ -67,9 +64,6 @@ protected:
         EXPECT_TRUE(messages.entries().empty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
     }
 
-    QTemporaryDir dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
     graph::GraphData graph{dm};
 };
 

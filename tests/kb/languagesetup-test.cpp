@@ -40,13 +40,9 @@ INSERT INTO PARAMTABLE (NAME, PARAM, PARAM_STR, PARAM_INT) VALUES
  ('sym_str', NULL, 'sympe', NULL), ('syno_str', NULL, 'synoen', NULL), ('cont_29', NULL, NULL, 3);
 )";
 
-class SetupLogicTest : public testing::Test {
+class SetupLogicTest : public test::KbTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = test::makeFixtureKb(dir.path(), {masters});
-        dm.attach(kb::Connection::open(path.toStdString()));
-    }
+    void SetUp() override { attachFixture({masters}); }
     void confirm(const char *lang, const char *region) {
         kb::confirmSetup(dm, settings,
                          {kb::languageIndex(QString::fromLatin1(lang)),
@@ -59,10 +55,6 @@ protected:
                       [&](const kb::Statement &row) { out << row.columnString(0); });
         return out.join('|');
     }
-    QTemporaryDir dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
-    kb::Settings settings;
 };
 
 TEST_F(SetupLogicTest, LanguageWithItsOwnOrder) {
@@ -152,6 +144,7 @@ TEST_F(SetupLogicTest, LimitsAndNurseLevel) {
 }
 
 TEST_F(SetupLogicTest, AFailedStatementLeavesTablesChoiceAndSettingsAsTheyWere) {
+    expectsDatabaseErrors = true;
     kb::confirmSetup(dm, settings, {0, 0, false});
     const int diagnoses = dm.readInt("select count(*) from diag");
     const int arguments = dm.readInt("select count(*) from sym");

@@ -13,11 +13,9 @@ using namespace zembro;
 
 namespace {
 
-class LectureListsTest : public testing::Test {
+class LectureListsTest : public test::KbTest {
 protected:
-    void SetUp() override {
-        dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {lectureFixture}).toStdString()));
-    }
+    void SetUp() override { attachFixture({lectureFixture}); }
 
     QStringList diagnosisNames() {
         QStringList out;
@@ -38,10 +36,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
-    kb::Settings settings;
     lecture::LectureLists lists{dm, settings};
 };
 

@@ -14,10 +14,10 @@ using namespace zembro;
 
 namespace {
 
-class PatternSearchTest : public testing::Test {
+class PatternSearchTest : public test::KbTest {
 protected:
     void SetUp() override {
-        dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {lectureFixture}).toStdString()));
+        attachFixture({lectureFixture});
         search = std::make_unique<lecture::PatternSearch>(dm, settings);
     }
 
@@ -51,10 +51,6 @@ protected:
     }
     int flagged() { return dm.readInt("select count(*) from assocdata where selection<>0"); }
 
-    QTemporaryDir dir;
-    kb::RecordingMessages messages;
-    kb::DataModule dm{messages};
-    kb::Settings settings;
     std::unique_ptr<lecture::PatternSearch> search;
 };
 

@@ -31,7 +31,8 @@ protected:
     void attachCompiled(int language = 0, int region = 0);
     void TearDown() override {
         if (!expectsDatabaseErrors) {
-            EXPECT_EQ(messages.databaseErrors(), QStringList());
+            EXPECT_TRUE(messages.databaseErrors().isEmpty())
+                << messages.databaseErrors().join(QLatin1Char('\n')).toStdString();
         }
     }
 

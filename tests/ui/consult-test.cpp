@@ -5,6 +5,7 @@
 #include "consult/savedfile.h"
 #include "kb/datamodule.h"
 #include "kb/languagesetup.h"
+#include "kb/names.h"
 #include "kb/recordingmessages.h"
 #include "kb/statement.h"
 #include "shell/menuwindow.h"
@@ -282,9 +283,7 @@ private slots:
                 }
             return false;
         };
-        const auto argument = [&](int nrs) {
-            return m_run->dm.readString(QStringLiteral("select sympe from sym where nrs=%1").arg(nrs));
-        };
+        const auto argument = [&](int nrs) { return kb::argumentName(m_run->dm, nrs); };
         const auto counter = [&](const char *column) {
             return m_run->dm.readInt(
                 QStringLiteral("select %1 from imputdatabv where categ='Junior'").arg(column));

@@ -2,6 +2,7 @@
 #include "bayes/expertwindow.h"
 #include "kb/datamodule.h"
 #include "kb/languagesetup.h"
+#include "kb/names.h"
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "kb/sqltext.h"
@@ -120,8 +121,7 @@ private slots:
             window.findChild<QWidget *>("RadioButton6")->setProperty("checked", true);
             auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
             const auto enter = [&](int nrs, bool plus) {
-                const QString name =
-                    m_dm->readString(QStringLiteral("select sympe from sym where nrs=%1").arg(nrs));
+                const QString name = kb::argumentName(*m_dm, nrs);
                 for (int r = 0; r < arguments->model()->rowCount(); ++r)
                     if (arguments->model()->index(r, 0).data().toString() == name) {
                         arguments->setCurrentIndex(arguments->model()->index(r, 0));
@@ -138,8 +138,7 @@ private slots:
                      v.present.size() + v.absent.size());
             const QString leading =
                 window.findChild<QTableView *>("TMSFMXGrid3")->model()->index(0, 1).data().toString();
-            QVERIFY2(leading.startsWith(m_dm->readString(
-                         QStringLiteral("select zieke from diag where nrz=%1").arg(v.expected))),
+            QVERIFY2(leading.startsWith(kb::diagnosisName(*m_dm, v.expected)),
                      qPrintable(v.id + QStringLiteral(": ") + leading));
             const QString folder = qEnvironmentVariable("ZEMBRO_SCREENS");
             if (!folder.isEmpty()) {
@@ -147,7 +146,8 @@ private slots:
                 window.grab().save(QDir(folder).filePath(v.id + QStringLiteral(".png")));
             }
         }
-        QVERIFY(m_messages->databaseErrors().isEmpty());
+        QVERIFY2(m_messages->databaseErrors().isEmpty(),
+                 qPrintable(m_messages->databaseErrors().join(QLatin1Char(10))));
     }
 
     void wholeCase() {
