@@ -15,7 +15,8 @@ namespace zembro::cli {
 std::optional<CaseItem> parseItem(const QString &word) {
     if (word == QStringLiteral("undo"))
         return CaseItem{CaseItem::Undo, 0};
-    static const QRegularExpression pattern(QStringLiteral("^([+-])([0-9]{1,9})$"));
+    // The whole word: no leading zeros, nothing after the digits (not even a line break).
+    static const QRegularExpression pattern(QStringLiteral("\\A([+-])(0|[1-9][0-9]{0,8})\\z"));
     const QRegularExpressionMatch m = pattern.match(word);
     if (!m.hasMatch())
         return std::nullopt;

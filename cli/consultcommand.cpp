@@ -381,6 +381,7 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
     }
 
     Report report;
+    QStringList saveErrors;
     // Every event before the first action (the start) has no action.
     EventLog log(kb.messages);
     TutorScript script = o.script;
@@ -426,8 +427,12 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
                     consultation.removeLast();
                 } else if (action == S("save")) {
                     const QString folder = o.saveDir.isEmpty() ? kb.run.folder() : o.saveDir;
-                    if (const std::optional<QString> path = consultation.save(folder, QTime::currentTime()))
-                        report.saved = QDir(*path).absolutePath();
+                    const consult::Consultation::SaveResult saved =
+                        consultation.save(folder, QTime::currentTime());
+                    if (saved.path)
+                        report.saved = QDir(*saved.path).absolutePath();
+                    else
+                        saveErrors << saved.error;
                 } else if (consultation.askForHistory()) {
                     consult::ConsultationHistory history(dm);
                     history.ensurePictures(QDir::currentPath());
@@ -442,7 +447,7 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
     report.events = log.take();
     readState(dm, o.level, report);
     io.out << (o.json ? toJson(report) : toText(report));
-    const QStringList errors = log.databaseErrors();
+    const QStringList errors = log.databaseErrors() + saveErrors;
     for (const QString &e : errors)
         io.err << e << '\n';
     return errors.isEmpty() ? Success : Failure;

@@ -1,5 +1,6 @@
 #include "cli/lecturecommands.h"
 
+#include "cli/casereport.h"
 #include "cli/openkb.h"
 #include "kb/languagesetup.h"
 #include "kb/settings.h"
@@ -29,10 +30,20 @@ int usage(Streams io, const QString &why) {
 }
 
 std::optional<int> number(const QString &word) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression digits(QStringLiteral("\\A(0|[1-9][0-9]{0,8})\\z"));
     if (!digits.match(word).hasMatch())
         return std::nullopt;
     return word.toInt();
+}
+
+// The value after an option that wants a number, or why it is not one.
+std::optional<QString> badNumber(const QStringList &words, qsizetype option) {
+    if (option + 1 >= words.size())
+        return words[option] + QStringLiteral(" wants a number");
+    if (!number(words[option + 1]))
+        return words[option] + QStringLiteral(" wants a number of at most 9 digits, not '") +
+               words[option + 1] + QStringLiteral("'");
+    return std::nullopt;
 }
 
 int finish(OpenKb &kb, const QJsonObject &root, Streams io) {
@@ -57,8 +68,9 @@ int runLecture(const QStringList &words, const QString &kbPath, Streams io) {
         if (words[i] == QStringLiteral("--json"))
             continue;
         const bool diagnosis = words[i] == QStringLiteral("--diagnosis");
-        if ((diagnosis || words[i] == QStringLiteral("--argument")) && i + 1 < words.size() &&
-            number(words[i + 1])) {
+        if (diagnosis || words[i] == QStringLiteral("--argument")) {
+            if (const std::optional<QString> why = badNumber(words, i))
+                return usage(io, *why);
             (diagnosis ? nrz : nrs) = number(words[++i]);
             continue;
         }
@@ -108,19 +120,23 @@ int runLecture(const QStringList &words, const QString &kbPath, Streams io) {
 }
 
 int runPatterns(const QStringList &words, const QString &kbPath, Streams io) {
-    static const QRegularExpression itemPattern(QStringLiteral("^([+-])([0-9]{1,9})$"));
+    const auto isSelection = [](const QString &word) {
+        const std::optional<CaseItem> item = parseItem(word);
+        return item && item->kind != CaseItem::Undo;
+    };
     std::optional<int> side;
     QStringList items;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &w = words[i];
         if (w == QStringLiteral("--json"))
             continue;
-        if (w == QStringLiteral("--side") && i + 1 < words.size() && number(words[i + 1])) {
+        if (w == QStringLiteral("--side")) {
+            if (const std::optional<QString> why = badNumber(words, i))
+                return usage(io, *why);
             side = number(words[++i]);
             continue;
         }
-        if (w != QStringLiteral("restart") && w != QStringLiteral("toggle") &&
-            !itemPattern.match(w).hasMatch())
+        if (w != QStringLiteral("restart") && w != QStringLiteral("toggle") && !isSelection(w))
             return usage(io, QStringLiteral("not an item: '") + w + QStringLiteral("'"));
         items << w;
     }
@@ -140,7 +156,7 @@ int runPatterns(const QStringList &words, const QString &kbPath, Streams io) {
         } else if (item == QStringLiteral("toggle")) {
             search.toggle();
         } else {
-            const int nrs = itemPattern.match(item).captured(2).toInt();
+            const int nrs = parseItem(item)->nrs;
             if (item.startsWith(QLatin1Char('+'))) {
                 const auto row = search.firstOfferedRow(nrs); // a double click on its first row
                 changed = row && search.select(*row);

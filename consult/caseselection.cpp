@@ -2,6 +2,7 @@
 
 #include "consult/randomcase.h"
 #include "consult/savedfile.h"
+#include "kb/durablefile.h"
 #include "kb/runstate.h"
 #include "kb/sqltext.h"
 #include "kb/statement.h"
@@ -34,6 +35,10 @@ bool CaseSelection::load(const QString &path) {
     const std::optional<int> nrz = diagnosisOfFileName(path);
     if (!nrz)
         return refuse(S("its name does not hold DIAG and the number of a diagnosis"));
+    // A FIFO or a device would block the read: only a regular file is opened.
+    if (QFileInfo::exists(path))
+        if (const std::optional<QString> why = kb::notARegularFile(path))
+            return refuse(*why);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(file.errorString());

@@ -6,8 +6,8 @@
 #include "kb/statement.h"
 #include "kb/usermessages.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QSaveFile>
 
 namespace zembro::consult {
 
@@ -140,7 +140,7 @@ bool Consultation::removeLast() {
     return held;
 }
 
-std::optional<QString> Consultation::save(const QString &folder, QTime time) {
+Consultation::SaveResult Consultation::save(const QString &folder, QTime time, kb::FileOps *ops) {
     kb::DataModule &dm = m_run.dm();
     std::vector<SavedRow> rows;
     dm.forEachRow(S("select nrs_nm,presente,mayuni,nrs,numero from SINTOMIS order by numero"),
@@ -149,17 +149,21 @@ std::optional<QString> Consultation::save(const QString &folder, QTime time) {
                                       r.columnString(0)});
                   });
     const QString path = QDir(folder).filePath(savedFileName(m_record.case_nrz, time));
-    // QSaveFile writes beside the target and renames at commit: a crash leaves the old file
-    // or none, never half of one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeSavedRows(file, rows) || !file.commit()) {
-        dm.messages().ok(S("The consultation could not be saved as ") + path + S(": ") + file.errorString());
-        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeSavedRows(buffer, rows);
+    kb::FileOps system;
+    if (const std::optional<QString> failed = kb::writeFileDurably(path, bytes, ops ? *ops : system)) {
+        SaveResult result{std::nullopt,
+                          S("The consultation could not be saved as ") + path + S(": ") + *failed};
+        dm.messages().ok(result.error);
+        return result;
     }
     dm.messages().ok(
         dm.query(S("select zieke from diag where nrz=?1")).bind(m_record.case_nrz).scalar<QString>() +
         S("(") + QString::number(m_record.case_nrz) + S(") saved as ") + path);
-    return path;
+    return {path, QString()};
 }
 
 bool Consultation::askForHistory() {

@@ -2,6 +2,7 @@
 #include "consult/budget.h"
 #include "consult/caserecord.h"
 #include "engine/bayesengine.h"
+#include "kb/durablefile.h"
 
 #include <QObject>
 #include <QString>
@@ -44,9 +45,13 @@ public:
     // rebuilds DIAGNOSID, as one transaction; only while more than fixedCount() are entered.
     bool removeLast();
 
-    // Saves the entered arguments in folder as savedFileName(case_nrz, time) and says so; the
-    // path written, or nullopt (after saying why) when the file could not be written.
-    std::optional<QString> save(const QString &folder, QTime time);
+    // Saves the entered arguments in folder as savedFileName(case_nrz, time) and says so. A
+    // failed save leaves an earlier file of that name as it was; its message is the error.
+    struct SaveResult {
+        std::optional<QString> path;
+        QString error;
+    };
+    SaveResult save(const QString &folder, QTime time, kb::FileOps *ops = nullptr);
 
     // The question that ends the consultation (488): true when the student wants the history.
     bool askForHistory();

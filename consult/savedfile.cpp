@@ -140,6 +140,8 @@ std::optional<QString> readSavedRows(const QByteArray &bytes, std::vector<SavedR
                        QStringLiteral(" comes twice");
             if (rows.empty() && !isPatientKind(row.nrs))
                 return QStringLiteral("the first row is not a patient kind");
+            if (rows.empty() && row.presente != -1)
+                return QStringLiteral("the first row's patient kind is not present");
             rows.push_back(std::move(row));
             break;
         }

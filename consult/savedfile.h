@@ -38,7 +38,7 @@ bool writeSavedRows(QIODevice &device, const std::vector<SavedRow> &rows);
 // Reads a saved consultation completely and checks everything the file alone can tell: well
 // formed, no DTD, the one root and row elements with exactly their attributes, 32-bit
 // integers, NUMERO 1, 2, ... in order, PRESENTE -1 or 0, no NRS twice, a first row that is a
-// patient kind, at most 59 rows. nullopt for a sound file, else why it is refused.
+// patient kind entered present, at most 59 rows. nullopt for a sound file, else why it is refused.
 std::optional<QString> readSavedRows(const QByteArray &bytes, std::vector<SavedRow> &rows);
 
 } // namespace zembro::consult

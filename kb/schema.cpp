@@ -1,6 +1,10 @@
 #include "kb/schema.h"
 
 #include "kb/connection.h"
+#include "kb/statement.h"
+
+#include <map>
+#include <set>
 
 namespace zembro::kb {
 
@@ -107,6 +111,44 @@ const char *const knowledgeTables[] = {
     "CREATE TABLE SYNO_ID2 (NRS INTEGER)",
 };
 } // namespace
+
+namespace {
+
+// Upper-case column names of each table of db, by upper-case table name.
+std::map<QString, std::set<QString>> columnsOf(Connection &db) {
+    std::map<QString, std::set<QString>> out;
+    Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (tables.step()) {
+        const QString table = tables.columnString(0);
+        std::set<QString> &columns = out[table.toUpper()];
+        const std::string name = table.toStdString();
+        Statement info(db, "SELECT name FROM pragma_table_info(?1)");
+        info.bind(1, std::string_view(name));
+        while (info.step())
+            columns.insert(info.columnString(0).toUpper());
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList missingFromKnowledgeSchema(Connection &db) {
+    Connection expected = Connection::open(":memory:", Connection::Mode::Create);
+    createKnowledgeSchema(expected);
+    const auto present = columnsOf(db);
+    QStringList missing;
+    for (const auto &[table, columns] : columnsOf(expected)) {
+        const auto found = present.find(table);
+        if (found == present.end()) {
+            missing << table;
+            continue;
+        }
+        for (const QString &column : columns)
+            if (!found->second.count(column))
+                missing << table + QLatin1Char('.') + column;
+    }
+    return missing;
+}
 
 void createKnowledgeSchema(Connection &db) {
     for (const char *statement : knowledgeTables)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 
 namespace zembro::kb {
 
@@ -10,6 +11,10 @@ void createKnowledgeSchema(Connection &db);
 
 // Creates the table of the picture file.
 void createPictureSchema(Connection &db);
+
+// The tables and columns of the knowledge schema that db lacks, as "TABLE" or "TABLE.COLUMN";
+// empty for a base the program can work on. Extra tables and columns are allowed.
+QStringList missingFromKnowledgeSchema(Connection &db);
 
 // Indexes the engine's lookups rely on; created with the schema.
 void createKnowledgeIndexes(Connection &db);

@@ -1,5 +1,7 @@
 #include "kbc/tsvtable.h"
 
+#include "kb/durablefile.h"
+
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,11 @@ TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool requir
     if (!file.exists()) {
         if (required)
             errors.push_back({fileName, 0, QStringLiteral("file missing")});
+        return table;
+    }
+    // A FIFO or a device would block the read: only a regular file is opened.
+    if (const std::optional<QString> why = kb::notARegularFile(file.fileName())) {
+        errors.push_back({fileName, 0, QStringLiteral("cannot be read: ") + *why});
         return table;
     }
     if (!file.open(QIODevice::ReadOnly)) {

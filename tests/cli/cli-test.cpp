@@ -78,7 +78,7 @@ TEST(Cli, UnusableKnowledgeBaseExitsThree) {
     const struct {
         QString kb;
         const char *message;
-    } cases[] = {{missing, "Please check if zembro was already running"},
+    } cases[] = {{missing, "unable to open database file"},
                  {text.fileName(), "file is not a database"},
                  {outdated, "table BMP_REF missing! Use last version of DB!"},
                  {fifo, "is not a regular file"},
@@ -113,7 +113,10 @@ TEST(Cli, SetupRebuildsAndStoresTheChoice) {
 TEST(Cli, SetupWithAFailingStatementExitsOneAndChangesNothing) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
-    kb::Connection::open(kb.toStdString()).exec("ALTER TABLE LINGUESYM DROP COLUMN SYMPF");
+    // The rebuild's insert into SYM fails half-way through the setup.
+    kb::Connection::open(kb.toStdString())
+        .exec("CREATE TRIGGER refuse_sym BEFORE INSERT ON SYM BEGIN SELECT RAISE(ABORT, 'refused by a test "
+              "trigger'); END");
     const char *const contents[] = {
         "SELECT group_concat(name || '=' || ifnull(param_str, ''), ';') FROM paramtable",
         "SELECT group_concat(nrs || ':' || sympe || ':' || sym_sortnr || ':' || comune, ';') FROM (SELECT * "
@@ -129,7 +132,7 @@ TEST(Cli, SetupWithAFailingStatementExitsOneAndChangesNothing) {
 
     const CliRun r = cli({"--kb", kb, "setup", "--lang", "FR", "--region", "P_ASIA"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("no such column")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("refused by a test trigger")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(scalarText(kb, contents[i]), before[i]) << contents[i];
@@ -246,13 +249,22 @@ TEST(CliCase, FailedStatementExitsOneAndStillPrintsTheReport) {
         const char *command;
         QStringList items;
         int stepsStanding;
+        bool powerTableShown;
     } cases[] = {
-        // The entry's implication check needs IMPLIES: +1 fails, +2 then fails the same way.
-        {"DROP TABLE IMPLIES", "case", {"+1", "+2"}, 0},
-        // The power table is built, but its rows cannot be read without their class pictures.
-        {"DROP TABLE PC_PE_BMP", "powertable", {"+1", "+2"}, 2},
-        // The build itself fails at its implication step and rolls back.
-        {"DROP TABLE IMPLIES", "powertable", {}, 0},
+        // Every entry fails as it writes its row: +1 fails, +2 then fails the same way.
+        {"CREATE TRIGGER refuse BEFORE INSERT ON SINTOMIS BEGIN SELECT RAISE(ABORT, 'refused by a test "
+         "trigger'); END",
+         "case",
+         {"+1", "+2"},
+         0,
+         false},
+        // The same before a power table, which is then built on the priors that stand.
+        {"CREATE TRIGGER refuse BEFORE INSERT ON SINTOMIS BEGIN SELECT RAISE(ABORT, 'refused by a test "
+         "trigger'); END",
+         "powertable",
+         {"+1", "+2"},
+         0,
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.damage) + " / " + c.command);
@@ -267,8 +279,9 @@ TEST(CliCase, FailedStatementExitsOneAndStillPrintsTheReport) {
         EXPECT_EQ(report["steps"].toArray().size(), c.stepsStanding);
         const QJsonArray messages = report["messages"].toArray();
         ASSERT_FALSE(messages.isEmpty());
-        EXPECT_TRUE(messages[0].toString().contains("no such table")) << messages[0].toString().toStdString();
-        EXPECT_FALSE(report.contains("powertable"));
+        EXPECT_TRUE(messages[0].toString().contains("refused by a test trigger"))
+            << messages[0].toString().toStdString();
+        EXPECT_EQ(report.contains("powertable"), c.powerTableShown);
         EXPECT_FALSE(report["diagnoses"].toArray().isEmpty());
         EXPECT_EQ(scalarText(kb, "PRAGMA integrity_check"), "ok");
     }
@@ -277,7 +290,7 @@ TEST(CliCase, FailedStatementExitsOneAndStillPrintsTheReport) {
 TEST(CliCase, WordsThatAreNotItemsExitTwo) {
     QTemporaryDir dir;
     const QString kb = test::copyCompiledKb(dir.path());
-    for (const char *word : {"1", "+", "+x", "--verbose", "redo", "+-1"})
+    for (const char *word : {"1", "+", "+x", "--verbose", "redo", "+-1", "+00136", "+136\n", " +136"})
         EXPECT_EQ(cli({"--kb", kb, "case", word}).status, 2) << word;
     EXPECT_EQ(cli({"--kb", dir.path() + "/none.IB", "case", "+1"}).status, 3);
 }

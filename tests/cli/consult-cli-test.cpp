@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zembro;
 
 namespace {
@@ -156,6 +158,13 @@ TEST(CliConsult, RefusedFileAndNothingToDrawSaySoAndWriteNothing) {
     const QStringList before = sintomis2(kb);
     ASSERT_FALSE(before.isEmpty());
 
+    // A FIFO would block a reader that opened it: refused before.
+    const QString fifo = dir.filePath("DIAG058_1.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const ConsultRun blocked = consult(kb, {"--json", "--load", fifo});
+    EXPECT_EQ(blocked.status, 4);
+    EXPECT_TRUE(blocked.err.contains("not a regular file")) << blocked.err.toStdString();
+
     QFile bad(dir.filePath("DIAG001_1.xml"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("<consultation version=\"1\"><row NUMERO=\"1\"/></consultation>");
@@ -247,6 +256,23 @@ TEST(CliConsult, FalciparumMalariaIsWonThroughTheBloodFilm) {
         parasites =
             parasites || (v.toObject()["nrs"].toInt() == shown && v.toObject()["presente"].toInt() == -1);
     EXPECT_TRUE(parasites);
+}
+
+// A save that cannot be written says why on standard error, still prints the report, exits 1,
+// as other failures of the data layer do.
+TEST(CliConsult, FailedSaveExitsOneWithItsReport) {
+    QTemporaryDir dir;
+    const QString kb = test::copyCompiledKb(dir.path());
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString &folder : {dir.filePath("missing"), plain.fileName()}) {
+        const ConsultRun r = consult(kb, {"--json", "--random", "--seed", "3", "--save-dir", folder, "save"});
+        EXPECT_EQ(r.status, 1) << folder.toStdString();
+        EXPECT_TRUE(r.err.contains("could not be saved")) << r.err.toStdString();
+        EXPECT_TRUE(r.json()["saved"].isNull());
+        EXPECT_FALSE(r.json()["sintomis"].toArray().isEmpty());
+    }
 }
 
 } // namespace

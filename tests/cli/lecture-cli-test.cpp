@@ -176,6 +176,23 @@ TEST_F(LectureCli, WrongWordsAndUnlistedNumbersExitTwo) {
     };
     for (const QStringList &args : cases)
         EXPECT_EQ(cli(args).status, 2) << args.join(' ').toStdString();
+    // A wrong value is named as such, not as a stray word.
+    const struct {
+        QStringList args;
+        const char *message;
+    } values[] = {
+        {{"lecture", "--json", "--diagnosis", "99999999999"},
+         "--diagnosis wants a number of at most 9 digits, not '99999999999'"},
+        {{"patterns", "--json", "--side", "-5"}, "--side wants a number of at most 9 digits, not '-5'"},
+        {{"patterns", "--json", "--side"}, "--side wants a number"},
+        {{"patterns", "--json", "+001"}, "not an item: '+001'"},
+        {{"patterns", "--json", "+1\n"}, "not an item"},
+    };
+    for (const auto &v : values) {
+        const CliResult r = cli(v.args);
+        EXPECT_EQ(r.status, 2) << v.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(v.message))) << r.err.toStdString();
+    }
 
     kb = dir.filePath("missing.IB");
     EXPECT_EQ(cli({"patterns", "--json", "+1"}).status, 3);

@@ -220,7 +220,7 @@ TEST(Consultation, SavesTheEnteredArgumentsAndSaysWhere) {
     Consultation c(f.run, f.record);
     ASSERT_TRUE(c.start());
     f.takeMessages();
-    const std::optional<QString> path = c.save(f.dir.path(), QTime(9, 5));
+    const std::optional<QString> path = c.save(f.dir.path(), QTime(9, 5)).path;
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(*path, QDir(f.dir.path()).filePath(QStringLiteral("DIAG001_95.xml")));
     EXPECT_EQ(f.takeMessages(), QStringList{QStringLiteral("Malaria(1) saved as ") + *path});
@@ -233,9 +233,10 @@ TEST(Consultation, SavesTheEnteredArgumentsAndSaysWhere) {
 
     // Into a folder that does not exist: said so, and nothing written anywhere.
     const QString nowhere = QDir(f.dir.path()).filePath(QStringLiteral("gone"));
-    EXPECT_FALSE(c.save(nowhere, QTime(9, 5)).has_value());
+    const Consultation::SaveResult failed = c.save(nowhere, QTime(9, 5));
+    EXPECT_FALSE(failed.path.has_value());
     const QStringList said = f.takeMessages();
-    ASSERT_EQ(said.size(), 1);
+    ASSERT_EQ(said, QStringList{failed.error});
     EXPECT_TRUE(said[0].startsWith(QStringLiteral("The consultation could not be saved as ")))
         << said[0].toStdString();
     EXPECT_FALSE(said[0].contains(QStringLiteral(") saved as ")));

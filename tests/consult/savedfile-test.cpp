@@ -111,6 +111,7 @@ TEST(SavedFile, RefusesWhatIsNotASoundSavedConsultation) {
         {"NRS twice", rowsXml(row(1, 136) + row(2, 1) + row(3, 1, 0))},
         {"no row", rowsXml("")},
         {"first row no patient kind", rowsXml(row(1, 1) + row(2, 136))},
+        {"patient kind absent", rowsXml(row(1, 136, 0) + row(2, 1))},
         {"60 rows", rowsXml(tooMany)},
         {"over 1 MiB", rowsXml(row(1, 136) + "<!--" + QByteArray(consult::savedFileLimit, 'x') + "-->")},
     };

@@ -13,6 +13,8 @@
 #include <cctype>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <set>
 #include <string>
@@ -265,6 +267,22 @@ QString hiddenTyphoid(const QString &dir) {
     edit(dir + "/associations.tsv", "1\t11\t0.4\t0.5", "1\t11\t0.3\t0.3");
     edit(dir + "/associations.tsv", "", "1\t136\t0.5\t\t\t\t\n1\t13\t0.6\t\t\t\t\n");
     return dir;
+}
+
+// A FIFO in a source's place would block the compiler for ever: it is refused unread.
+TEST(Compiler, RefusesASourceThatIsNotARegularFile) {
+    QTemporaryDir sources, out;
+    copyFixture(sources.path());
+    const QString implies = sources.path() + "/excludes.tsv";
+    QFile::remove(implies);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(implies).constData(), 0600), 0);
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(sources.path(), out.path());
+    QStringList faults;
+    for (const auto &e : result.errors)
+        faults << e.toString();
+    EXPECT_TRUE(faults.join('\n').contains("excludes.tsv: cannot be read: it is not a regular file"))
+        << faults.join('\n').toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(Compiler, WantsTwoStartArgumentsWhereverADiagnosisMayBeHidden) {

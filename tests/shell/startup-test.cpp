@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -32,6 +34,36 @@ int tablePage(const QString &path) {
     kb::Statement q(db, "SELECT pageno FROM dbstat WHERE name = 'ASSOCDATA2' AND pagetype = 'leaf' "
                         "ORDER BY pageno LIMIT 1 OFFSET 5");
     return q.step() ? q.columnInt(0) : 0;
+}
+
+// Changes one sensitivity of 0.9 to 0.01 inside a leaf page of the ASSOCDATA_NRS index: the
+// table still says 0.9, so only a check comparing index and table finds it.
+void damageIndexEntry(const QString &path) {
+    int page = 0;
+    {
+        kb::Connection db = kb::Connection::open(path.toStdString());
+        kb::Statement q(db, "SELECT pageno FROM dbstat WHERE name = 'ASSOCDATA_NRS' AND pagetype = 'leaf' "
+                            "ORDER BY pageno LIMIT 1");
+        ASSERT_TRUE(q.step());
+        page = q.columnInt(0);
+    }
+    const auto bigEndian = [](double value) {
+        QByteArray bytes(8, '\0');
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, 8);
+        for (int i = 7; i >= 0; --i, bits >>= 8)
+            bytes[i] = static_cast<char>(bits & 0xff);
+        return bytes;
+    };
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * 4096));
+    QByteArray bytes = f.read(4096);
+    const qsizetype at = bytes.indexOf(bigEndian(0.9));
+    ASSERT_GE(at, 0) << "no sensitivity of 0.9 on page " << page;
+    bytes.replace(at, 8, bigEndian(0.01));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * 4096));
+    f.write(bytes);
 }
 
 // Overwrites one page with zeros: damage only a walk over the pages finds.
@@ -160,6 +192,23 @@ TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone) {
     }
     QTemporaryDir old;
     const QString outdated = test::makeFixtureKb(old.path(), {"DROP TABLE BMP_REF"});
+    QTemporaryDir noDiagDir;
+    const QString noDiag = test::makeFixtureKb(noDiagDir.path(), {"DROP TABLE DIAG"});
+    QFile(inFolder("empty.IB")).open(QIODevice::WriteOnly);
+    {
+        kb::Connection other =
+            kb::Connection::open(inFolder("other.IB").toStdString(), kb::Connection::Mode::Create);
+        other.exec("CREATE TABLE notes (id INTEGER, text TEXT)");
+    }
+    QTemporaryDir indexDir;
+    const QString damagedIndex = test::copyCompiledKb(indexDir.path());
+    damageIndexEntry(damagedIndex);
+    // A FIFO in the log's place, a folder in the shared memory's.
+    QTemporaryDir walDir, shmDir;
+    const QString walFifo = test::copyCompiledKb(walDir.path());
+    ASSERT_EQ(mkfifo((walFifo + "-wal").toUtf8().constData(), 0600), 0);
+    const QString shmFolder = test::copyCompiledKb(shmDir.path());
+    ASSERT_TRUE(QDir().mkdir(shmFolder + "-shm"));
     ASSERT_EQ(mkfifo(inFolder("fifo.IB").toUtf8().constData(), 0600), 0);
     ASSERT_TRUE(QDir(folder).mkdir("folder.IB"));
 
@@ -198,6 +247,12 @@ TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone) {
         {inFolder("missing.IB"), "unable to open database file", false},
         {inFolder("text.IB"), "file is not a database", false},
         {outdated, "table BMP_REF missing! Use last version of DB!", false},
+        {noDiag, "is not a Zembro knowledge base (it lacks DIAG", false},
+        {inFolder("empty.IB"), "is not a Zembro knowledge base", false},
+        {inFolder("other.IB"), "is not a Zembro knowledge base", false},
+        {damagedIndex, "is damaged: ", false},
+        {walFifo, "-wal is not a regular file", false},
+        {shmFolder, "-shm is not a regular file", false},
         {inFolder("fifo.IB"), "is not a regular file", false},
         {inFolder("folder.IB"), "is not a regular file", false},
         {cutOff, "database disk image is malformed", false},
@@ -213,6 +268,8 @@ TEST(Startup, RefusesUnusableFilesAndLeavesThemAlone) {
         ASSERT_TRUE(attempt.refusal.has_value());
         EXPECT_TRUE(attempt.refusal->contains(QString::fromUtf8(c.expected)))
             << attempt.refusal->toStdString();
+        // No other copy of the program is involved: the message does not send the user to look.
+        EXPECT_FALSE(attempt.refusal->contains(shell::alreadyRunningHint)) << attempt.refusal->toStdString();
         // Nothing changed and nothing left beside it: no log, no shared memory, no journal.
         EXPECT_EQ(folderContents(QFileInfo(c.path).absolutePath()), before);
     }
