@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -32,6 +33,21 @@ const QRegularExpression wholeNumber = exactly("0|-?[1-9][0-9]*");
 const QRegularExpression decimalNumber = exactly("-?(0|[1-9][0-9]*)(\\.[0-9]+)?");
 // A whole number spelt with a sign or leading zeros, for a clearer fault.
 const QRegularExpression signedDigits = exactly("[-+]?[0-9]+");
+
+// Why a number cell breaks its written form; empty when it keeps it. The cell is taken as
+// written, so that "150 " cannot pass for 150.
+QString spellingFault(const ColumnRule &rule, const QString &written) {
+    const bool whole = rule.kind == Kind::Integer;
+    const QRegularExpression &form = whole ? wholeNumber : decimalNumber;
+    if (form.match(written).hasMatch())
+        return {};
+    const QString quoted = rule.what + S(" '") + written + S("'");
+    if (written.trimmed() != written && form.match(written.trimmed()).hasMatch())
+        return quoted + S(" has a space around it; numbers are written without spaces");
+    if (whole && signedDigits.match(written).hasMatch())
+        return quoted + S(" must be written without '+' or leading zeros");
+    return quoted + (whole ? S(" is not a whole number") : S(" is not a decimal number"));
+}
 
 QString rangeFault(const ColumnRule &rule, double value) {
     if (rule.min == 0 && rule.max >= 1e300)
@@ -63,18 +79,21 @@ void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long 
     for (const ColumnRule &c : rule.columns) {
         known << c.name;
         if (c.required && table.column(c.name) < 0)
-            errors.push_back({rule.file, 0, S("column ") + c.name + S(" missing")});
+            errors.push_back({rule.file, table.headerLine(), S("column ") + c.name + S(" missing")});
     }
     for (const QString &h : table.header())
         if (!known.contains(h))
-            errors.push_back({rule.file, 0, S("unknown column ") + h});
+            errors.push_back({rule.file, table.headerLine(), S("unknown column ") + h});
 
     std::map<QString, std::map<QString, int>> firstLine; // column -> key -> line
     for (const TsvTable::Row &row : table.rows()) {
         const auto fault = [&](const QString &text) { errors.push_back({rule.file, row.line, text}); };
         for (const ColumnRule &c : rule.columns) {
             const QString cell = table.cell(row, c.name);
-            if (cell.isEmpty()) {
+            const QString written = table.written(row, c.name);
+            const bool numeric = c.kind == Kind::Integer || c.kind == Kind::Real;
+            // A number cell of spaces alone is not empty: it is a number badly written.
+            if (cell.isEmpty() && !(numeric && !written.isEmpty())) {
                 if (c.required && table.column(c.name) >= 0)
                     fault(S("missing ") + c.what + S(" (column ") + c.name + S(")"));
                 continue;
@@ -84,12 +103,9 @@ void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long 
             bool ok = true;
             switch (c.kind) {
             case Kind::Integer:
-                if (!wholeNumber.match(cell).hasMatch()) {
+                if (const QString spelling = spellingFault(c, written); !spelling.isEmpty()) {
                     ok = false;
-                    fault(c.what + S(" '") + cell +
-                          (signedDigits.match(cell).hasMatch()
-                               ? S("' must be written without '+' or leading zeros")
-                               : S("' is not a whole number")));
+                    fault(spelling);
                     break;
                 }
                 whole = cell.toLongLong(&ok);
@@ -98,9 +114,9 @@ void checkFile(const FileRule &rule, const TsvTable &table, const std::set<long 
                     fault(c.what + S(" '") + cell + S("' is too large"));
                 break;
             case Kind::Real:
-                if (!decimalNumber.match(cell).hasMatch()) {
+                if (const QString spelling = spellingFault(c, written); !spelling.isEmpty()) {
                     ok = false;
-                    fault(c.what + S(" '") + cell + S("' is not a decimal number"));
+                    fault(spelling);
                     break;
                 }
                 value = cell.toDouble(&ok);
@@ -171,6 +187,97 @@ void checkRequiredRows(const TsvTable &table, const QString &column, const QStri
     for (const QString &name : names)
         if (!present.contains(name.toUpper()))
             errors.push_back({table.fileName(), 0, S("row ") + name + S(" missing")});
+}
+
+// Relations the consultation cannot honour: an argument related to itself, a group inside a
+// group (details are found through their associations, which a group lacks, so it vanishes),
+// implications that go round in a circle, and a pair that one row implies and another excludes.
+void checkRelations(const Sources &sources, std::vector<SourceError> &errors) {
+    struct Pair {
+        long long from = 0, to = 0;
+        int line = 0;
+    };
+    const auto pairsOf = [&](const QString &file, const QString &first, const QString &second) {
+        std::vector<Pair> out;
+        const TsvTable &t = sources.table(file);
+        for (const auto &row : t.rows())
+            out.push_back({t.cell(row, first).toLongLong(), t.cell(row, second).toLongLong(), row.line});
+        return out;
+    };
+    const auto n = [](long long nrs) { return QString::number(nrs); };
+    const std::vector<Pair> excludes = pairsOf(S("excludes.tsv"), S("NRS"), S("NRSEXCLUDE"));
+    const std::vector<Pair> implies = pairsOf(S("implies.tsv"), S("NRS"), S("NRSIMPLIES"));
+    const std::vector<Pair> mayCause = pairsOf(S("maycause.tsv"), S("NRS"), S("NRSMAYCAUSE"));
+    const std::vector<Pair> expands = pairsOf(S("expands.tsv"), S("NRSEXP"), S("NRSARG"));
+
+    const struct {
+        const char *file;
+        const std::vector<Pair> &pairs;
+        const char *verb;
+    } selfRelations[] = {{"excludes.tsv", excludes, " excludes itself"},
+                         {"implies.tsv", implies, " implies itself"},
+                         {"maycause.tsv", mayCause, " may cause itself"},
+                         {"expands.tsv", expands, " expands to itself"}};
+    for (const auto &relation : selfRelations)
+        for (const Pair &p : relation.pairs)
+            if (p.from == p.to)
+                errors.push_back({S(relation.file), p.line, S("argument ") + n(p.from) + S(relation.verb)});
+
+    const TsvTable &arguments = sources.table(S("arguments.tsv"));
+    std::set<long long> groups;
+    for (const auto &row : arguments.rows())
+        if (arguments.cell(row, S("EXPAND")).toLongLong() != 0)
+            groups.insert(arguments.cell(row, S("NRS")).toLongLong());
+    for (const Pair &p : expands)
+        groups.insert(p.from);
+    for (const Pair &p : expands)
+        if (p.from != p.to && groups.count(p.to))
+            errors.push_back({S("expands.tsv"), p.line,
+                              S("group argument ") + n(p.from) + S(" holds group argument ") + n(p.to) +
+                                  S("; groups do not nest")});
+
+    // Each cycle is named once, at the row that closes it in a walk from the lowest number.
+    std::map<long long, std::vector<const Pair *>> next;
+    std::map<std::pair<long long, long long>, int> implied;
+    for (const Pair &p : implies)
+        if (p.from != p.to) {
+            next[p.from].push_back(&p);
+            implied.emplace(std::make_pair(p.from, p.to), p.line);
+        }
+    enum class Visit { OnPath, Done };
+    std::map<long long, Visit> visits;
+    std::vector<long long> path;
+    const std::function<void(long long)> visit = [&](long long nrs) {
+        visits[nrs] = Visit::OnPath;
+        path.push_back(nrs);
+        if (const auto out = next.find(nrs); out != next.end())
+            for (const Pair *p : out->second) {
+                const auto seen = visits.find(p->to);
+                if (seen == visits.end()) {
+                    visit(p->to);
+                } else if (seen->second == Visit::OnPath) {
+                    QStringList cycle;
+                    for (auto it = std::find(path.begin(), path.end(), p->to); it != path.end(); ++it)
+                        cycle << n(*it);
+                    cycle << n(p->to);
+                    errors.push_back({S("implies.tsv"), p->line,
+                                      S("implications form a cycle: ") + cycle.join(S(" implies "))});
+                }
+            }
+        path.pop_back();
+        visits[nrs] = Visit::Done;
+    };
+    for (const auto &[nrs, out] : next)
+        if (!visits.count(nrs))
+            visit(nrs);
+
+    for (const Pair &p : excludes)
+        for (const auto &[from, to] : {std::make_pair(p.from, p.to), std::make_pair(p.to, p.from)})
+            if (const auto it = implied.find({from, to}); it != implied.end())
+                errors.push_back({S("excludes.tsv"), p.line,
+                                  S("arguments ") + n(p.from) + S(" and ") + n(p.to) +
+                                      S(" exclude each other, but ") + n(from) + S(" implies ") + n(to) +
+                                      S(" (implies.tsv line ") + QString::number(it->second) + S(")")});
 }
 
 // Rules that span files: what the consultation needs of a startable diagnosis, and that every
@@ -357,6 +464,7 @@ std::vector<SourceError> check(const Sources &sources) {
                       errors);
     checkRequiredRows(sources.table(S("tutor_levels.tsv")), S("CATEG"), {S("Junior"), S("Nurse")}, errors);
     if (errors.empty()) {
+        checkRelations(sources, errors);
         checkTeachingRules(sources, errors);
         checkNames(sources, errors);
     }

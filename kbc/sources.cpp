@@ -50,7 +50,7 @@ std::vector<FileRule> makeRules() {
     append(arguments.columns, nameColumns({S("SYMPE"), S("SYMPI"), S("SYMPN"), S("SYMPD"), S("SYMPF"),
                                            S("SYMPP"), S("SYMPS"), S("SYMPINDO")},
                                           Kind::Name, S("name")));
-    arguments.columns.push_back({S("TTYPE"), Kind::Integer, true, S("category"), 0});
+    arguments.columns.push_back({S("TTYPE"), Kind::Integer, true, S("category"), 0, 5});
     for (const char *c : {"STARTUP", "ALARM", "BITMAP", "EXPAND"})
         arguments.columns.push_back({S(c), Kind::Integer, false, S(c).toLower()});
     arguments.columns.push_back({S("COST"), Kind::Integer, false, S("cost"), 0});
@@ -84,22 +84,24 @@ std::vector<FileRule> makeRules() {
     texts.columns.push_back({S("SYNONYM"), Kind::Message, false, S("synonym")});
     rules.push_back(texts);
 
-    const auto relation = [&](const char *file, const char *table, const char *firstName,
-                              const char *second) {
+    // A missing relation file would compile into a base without those relations, unnoticed; only
+    // expands.tsv may be left out, since a group argument without details is refused anyway.
+    const auto relation = [&](const char *file, const char *table, const char *firstName, const char *second,
+                              bool required) {
         ColumnRule first = nrs;
         first.name = S(firstName);
         ColumnRule other = nrs;
         other.name = S(second);
-        rules.push_back({S(file), S(table), false, {first, other}});
+        rules.push_back({S(file), S(table), required, {first, other}});
     };
-    relation("excludes.tsv", "EXCLUDES", "NRS", "NRSEXCLUDE");
-    relation("implies.tsv", "IMPLIES", "NRS", "NRSIMPLIES");
-    relation("maycause.tsv", "MAYCAUSE", "NRS", "NRSMAYCAUSE");
-    relation("expands.tsv", "EXPANDS", "NRSEXP", "NRSARG");
+    relation("excludes.tsv", "EXCLUDES", "NRS", "NRSEXCLUDE", true);
+    relation("implies.tsv", "IMPLIES", "NRS", "NRSIMPLIES", true);
+    relation("maycause.tsv", "MAYCAUSE", "NRS", "NRSMAYCAUSE", true);
+    relation("expands.tsv", "EXPANDS", "NRSEXP", "NRSARG", false);
 
     rules.push_back({S("synonyms.tsv"),
                      QString(),
-                     false,
+                     true,
                      {{S("LANG"), Kind::LanguageCode, true, S("language")},
                       nrs,
                       {S("SYMPE"), Kind::Name, true, S("synonym")}}});

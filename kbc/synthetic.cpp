@@ -330,6 +330,8 @@ QString writeSyntheticSources(const SyntheticShape &shape, const QString &textsF
     files[S("excludes.tsv")] = relations[0];
     files[S("implies.tsv")] = relations[1];
     files[S("maycause.tsv")] = relations[2];
+    // Every argument is found under its own name; the file is required, so it comes with none.
+    files[S("synonyms.tsv")] = comment + "LANG\tNRS\tSYMPE\n";
 
     if (!QDir().mkpath(sourceDir))
         return S("cannot create ") + sourceDir;

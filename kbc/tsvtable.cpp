@@ -91,8 +91,10 @@ TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool requir
     table.m_fileName = fileName;
     QFile file(QDir(dir).filePath(fileName));
     if (!file.exists()) {
+        // A missing file would compile into a base that silently lacks its rows.
         if (required)
-            errors.push_back({fileName, 0, QStringLiteral("file missing")});
+            errors.push_back(
+                {fileName, 0, QStringLiteral("file missing (a header line alone stands for no rows)")});
         return table;
     }
     // A FIFO or a device would block the read: only a regular file is opened.
@@ -122,6 +124,15 @@ TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool requir
             for (QString &name : cells)
                 name = name.trimmed().toUpper();
             table.m_header = cells;
+            table.m_headerLine = lineNumber;
+            // A second column of the same name would be read as the first, its cells lost.
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                if (const qsizetype first = cells.indexOf(cells[c]); first < c)
+                    errors.push_back({fileName, lineNumber,
+                                      QStringLiteral("column %1 appears twice (columns %2 and %3)")
+                                          .arg(cells[c])
+                                          .arg(first + 1)
+                                          .arg(c + 1)});
             continue;
         }
         // Trailing empty cells may be left off; extra cells are a fault.
@@ -132,6 +143,7 @@ TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool requir
                                   .arg(table.m_header.size())});
             continue;
         }
+        QStringList written = cells;
         for (qsizetype c = 0; c < cells.size(); ++c) {
             QString fault;
             cells[c] = unescapeCell(cells[c].trimmed(), &fault);
@@ -142,7 +154,9 @@ TsvTable TsvTable::read(const QString &dir, const QString &fileName, bool requir
         }
         while (cells.size() < table.m_header.size())
             cells << QString();
-        table.m_rows.push_back({lineNumber, cells});
+        while (written.size() < table.m_header.size())
+            written << QString();
+        table.m_rows.push_back({lineNumber, cells, written});
     }
     if (table.m_header.isEmpty() && required)
         errors.push_back({fileName, 0, QStringLiteral("no header line")});
@@ -156,6 +170,11 @@ int TsvTable::column(const QString &name) const {
 QString TsvTable::cell(const Row &row, const QString &name) const {
     const int index = column(name);
     return index >= 0 ? row.cells[index] : QString();
+}
+
+QString TsvTable::written(const Row &row, const QString &name) const {
+    const int index = column(name);
+    return index >= 0 ? row.written[index] : QString();
 }
 
 } // namespace zembro::kbc

@@ -110,6 +110,7 @@ struct Fault {
     std::string_view from; // empty: append `to` as a new line
     std::string_view to;
     std::string_view expected;
+    bool removeFile = false; // the case deletes the file instead
 };
 
 // How a case shows in the test list: what the compiler must say.
@@ -126,7 +127,10 @@ class CompilerFault : public testing::TestWithParam<Fault> {};
 TEST_P(CompilerFault, IsNamedWithFileAndLineAndNothingIsWritten) {
     QTemporaryDir sources, out;
     copyFixture(sources.path());
-    edit(sources.path() + '/' + GetParam().file, GetParam().from, GetParam().to);
+    if (GetParam().removeFile)
+        ASSERT_TRUE(QFile::remove(sources.path() + '/' + GetParam().file));
+    else
+        edit(sources.path() + '/' + GetParam().file, GetParam().from, GetParam().to);
     // An earlier good file must survive a failed compile untouched.
     QFile::copy(QStringLiteral(ZEMBRO_BIN_DIR "/ZEMBRO_VII.IB"), out.path() + "/ZEMBRO_VII.IB");
     const QByteArray before = test::fileBytes(out.path() + "/ZEMBRO_VII.IB");
@@ -231,7 +235,42 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"arguments.tsv", "Weight loss", "Weight\\nloss",
               "arguments.tsv:4: name in English holds a line break or tab (column SYMPE)"},
         Fault{"params.tsv", "\tEN\t", "\tE\\N\t",
-              "params.tsv:4: unknown escape \\N; write \\\\ for a backslash (column PARAM_STR)"}),
+              "params.tsv:4: unknown escape \\N; write \\\\ for a backslash (column PARAM_STR)"},
+        // A number is taken as written: no space may hide around it, not even in an optional cell.
+        Fault{"excludes.tsv", "10\t12", "10 \t12",
+              "excludes.tsv:2: argument '10 ' has a space around it; numbers are written without spaces"},
+        Fault{"associations.tsv", "1\t10\t0.8", "1\t10\t 0.8",
+              "associations.tsv:2: sensitivity ' 0.8' has a space around it"},
+        Fault{"associations.tsv", "2\t12\t0.6\t\t", "2\t12\t0.6\t \t",
+              "associations.tsv:5: sensitivity ' ' is not a decimal number"},
+        Fault{"arguments.tsv", "Nyeri perut\t2\t", "Nyeri perut\t9\t",
+              "arguments.tsv:3: category 9 outside 0..5"},
+        // A header names each column once, and its faults carry the header's own line.
+        Fault{"excludes.tsv", "NRS\tNRSEXCLUDE", "NRS\tNRSEXCLUDE\tnrs",
+              "excludes.tsv:1: column NRS appears twice (columns 1 and 3)"},
+        Fault{"maycause.tsv", "\tNRSMAYCAUSE", "\tNRSMAYCAUSE\tNOTE", "maycause.tsv:2: unknown column NOTE"},
+        Fault{"implies.tsv", "NRSIMPLIES", "NRSIMPLY", "implies.tsv:1: column NRSIMPLIES missing"},
+        // A missing relation or synonym file would drop its rows unseen; a header alone means none.
+        Fault{"implies.tsv", "", "", "implies.tsv: file missing", true},
+        Fault{"excludes.tsv", "", "", "excludes.tsv: file missing", true},
+        Fault{"maycause.tsv", "", "", "maycause.tsv: file missing", true},
+        Fault{"synonyms.tsv", "", "", "synonyms.tsv: file missing", true},
+        Fault{"maycause.tsv", "NRS\tNRSMAYCAUSE\n", "", "maycause.tsv: no header line"},
+        // Relations the consultation could not honour.
+        Fault{"expands.tsv", "", "NRSEXP\tNRSARG\n12\t12\n", "expands.tsv:2: argument 12 expands to itself"},
+        Fault{"expands.tsv", "", "NRSEXP\tNRSARG\n10\t11\n11\t12\n",
+              "expands.tsv:2: group argument 10 holds group argument 11; groups do not nest"},
+        Fault{"implies.tsv", "", "11\t11\n", "implies.tsv:2: argument 11 implies itself"},
+        Fault{"excludes.tsv", "10\t12", "10\t10", "excludes.tsv:2: argument 10 excludes itself"},
+        Fault{"maycause.tsv", "", "12\t12\n", "maycause.tsv:3: argument 12 may cause itself"},
+        Fault{"implies.tsv", "", "11\t12\n12\t10\n10\t11\n",
+              "implies.tsv:3: implications form a cycle: 10 implies 11 implies 12 implies 10"},
+        Fault{
+            "implies.tsv", "", "12\t10\n",
+            "excludes.tsv:2: arguments 10 and 12 exclude each other, but 12 implies 10 (implies.tsv line 2)"},
+        Fault{"implies.tsv", "", "10\t12\n",
+              "excludes.tsv:2: arguments 10 and 12 exclude each other, but 10 implies 12 (implies.tsv line "
+              "2)"}),
     // Named by the file and the place in the list, not by the bytes of the case.
     [](const testing::TestParamInfo<Fault> &param) {
         std::string name = param.param.file;
@@ -324,10 +363,8 @@ TEST(Compiler, WantsTwoStartArgumentsWhereverADiagnosisMayBeHidden) {
     // offered with it: fever and diarrhoea no longer open the case anywhere.
     const struct {
         const char *file;
-        const char *rows; // appended; the file is new but for excludes.tsv
-    } relations[] = {{"implies.tsv", "NRS\tNRSIMPLIES\n13\t10\n"},
-                     {"maycause.tsv", "NRS\tNRSMAYCAUSE\n10\t13\n"},
-                     {"excludes.tsv", "13\t10\n"}};
+        const char *rows; // appended to the fixture's file
+    } relations[] = {{"implies.tsv", "13\t10\n"}, {"maycause.tsv", "10\t13\n"}, {"excludes.tsv", "13\t10\n"}};
     for (const auto &relation : relations) {
         QTemporaryDir sources, out;
         hiddenTyphoid(sources.path());
@@ -336,6 +373,20 @@ TEST(Compiler, WantsTwoStartArgumentsWhereverADiagnosisMayBeHidden) {
         EXPECT_TRUE(faultsOf(result).contains("diagnoses.tsv:3: diagnosis 1 may be hidden in Africa"))
             << relation.file;
     }
+}
+
+// Paths that meet again without closing a circle are no cycle, and two findings may each
+// cause the other.
+TEST(Compiler, AcceptsImplicationsThatMeetWithoutACycle) {
+    QTemporaryDir sources, out;
+    copyFixture(sources.path());
+    edit(sources.path() + "/excludes.tsv", "10\t12\n", "");
+    edit(sources.path() + "/implies.tsv", "", "12\t11\n11\t10\n12\t10\n");
+    edit(sources.path() + "/maycause.tsv", "", "10\t11\n11\t10\n");
+    const kbc::CompileResult result = kbc::compileKnowledgeBase(sources.path(), out.path());
+    ASSERT_TRUE(result.ok()) << result.failure.toStdString() << faultsOf(result).toStdString();
+    kb::Connection db = kb::Connection::open((out.path() + "/ZEMBRO_VII.IB").toStdString());
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM IMPLIES"), 3);
 }
 
 TEST(Compiler, HoldsEscapesOfAMessageExactly) {
