@@ -328,3 +328,7 @@ void ExpertWindow::closeEvent(QCloseEvent *event) {
     event->accept();
     done(QDialog::Accepted);
 }
+
+ExpertWindow::~ExpertWindow() {
+    removeKeyFilters(*this);
+}

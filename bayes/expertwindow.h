@@ -23,6 +23,7 @@ class ExpertWindow : public QDialog {
     Q_OBJECT
 public:
     ExpertWindow(Context &context, QWidget *owner);
+    ~ExpertWindow() override;
 
     // Enters the argument list's chosen row, present or absent.
     void onEnterChosen(bool plus);

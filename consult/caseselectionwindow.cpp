@@ -231,3 +231,7 @@ void CaseSelectionWindow::reject() {
         return;
     QDialog::reject();
 }
+
+CaseSelectionWindow::~CaseSelectionWindow() {
+    removeKeyFilters(*this);
+}

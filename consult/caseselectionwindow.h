@@ -22,6 +22,7 @@ class CaseSelectionWindow : public QDialog {
     Q_OBJECT
 public:
     CaseSelectionWindow(Context &context, QWidget *owner);
+    ~CaseSelectionWindow() override;
 
     // Starts the checked way: the chosen diagnosis, a random case or a saved consultation.
     void onStart();

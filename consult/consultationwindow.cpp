@@ -406,3 +406,7 @@ void ConsultationWindow::closeEvent(QCloseEvent *event) {
     if (!m_ended)
         onStop();
 }
+
+ConsultationWindow::~ConsultationWindow() {
+    removeKeyFilters(*this);
+}

@@ -28,6 +28,7 @@ class ConsultationWindow : public QDialog {
     Q_OBJECT
 public:
     ConsultationWindow(Context &context, zembro::consult::CaseRecord &record, QWidget *owner);
+    ~ConsultationWindow() override;
 
     // Enters the case while progress gets 10 to 70 (the caller's bar). False, after the data
     // layer's report, when the case could not be entered: nothing is shown.

@@ -18,6 +18,10 @@ SearchKeyFilter::SearchKeyFilter(QAbstractItemView &view,
     view.viewport()->installEventFilter(this); // the mouse, for the busy check
 }
 
+void removeKeyFilters(QWidget &window) {
+    qDeleteAll(window.findChildren<SearchKeyFilter *>());
+}
+
 int chosenRow(const QAbstractItemView &view) {
     const QModelIndex current = view.currentIndex();
     if (!current.isValid())

@@ -49,6 +49,11 @@ private:
     bool m_enterDown = false;
 };
 
+// A window whose filters call back into it removes them first thing in its destructor: its
+// children (the views) are deleted after its own members, and focus and hide events sent
+// meanwhile would reach a window that is no longer whole.
+void removeKeyFilters(QWidget &window);
+
 // The row the student has chosen: the current row if it is also selected, otherwise -1. A view
 // may make a row current on its own (on focus), and an unseen choice must not be entered.
 int chosenRow(const QAbstractItemView &view);

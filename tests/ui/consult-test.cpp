@@ -12,6 +12,7 @@
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
 #include "widgets/context.h"
+#include "widgets/searchkeyfilter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -223,6 +224,23 @@ private slots:
         QCOMPARE(shown, 1);
         QVERIFY(selection.isVisible());
         QCOMPARE(m_run->dm.readInt("select numcon from imputdatabv where categ='Junior'"), 1);
+    }
+
+    // The window goes while its list has focus and letters typed: its key filters go first,
+    // so no focus or hide event of the teardown reaches the half-destroyed window.
+    void destroyedWithItsKeyFiltersActive() {
+        zembro::consult::CaseRecord record;
+        m_run->run.seedRandom(11);
+        QVERIFY(zembro::consult::CaseSelection(m_run->run, record).drawRandom());
+        auto *window = new ConsultationWindow(m_run->context, record, nullptr);
+        QVERIFY(window->startConsultation({}));
+        window->show();
+        auto *list = child<QTableView>(window, "MyNoHorScrollDBGrid2");
+        list->setFocus();
+        QTest::keyClicks(list, "a");
+        QVERIFY(!window->findChildren<SearchKeyFilter *>().isEmpty());
+        delete window;
+        QVERIFY(m_run->messages.databaseErrors().isEmpty());
     }
 
     // The same while the power table is built: no close, no removal, no second build.

@@ -12,6 +12,7 @@
 #include "ui/windowsteps.h"
 #include "widgets/arrowbutton.h"
 #include "widgets/context.h"
+#include "widgets/searchkeyfilter.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -360,6 +361,18 @@ private slots:
         }
         QCOMPARE(window.findChild<QTableView *>("TMSFMXGrid2")->model()->rowCount(), 0);
         QVERIFY(window.isVisible()); // Escape belongs to the list, not to the window
+    }
+
+    // The window goes while its list has focus and letters typed: its key filter goes first.
+    void destroyedWithItsKeyFilterActive() {
+        auto *window = new ExpertWindow(*m_context, nullptr);
+        window->show();
+        auto *arguments = window->findChild<QTableView *>("TMSFMXGrid1");
+        arguments->setFocus();
+        QTest::keyClicks(arguments, "ur");
+        QVERIFY(!window->findChildren<SearchKeyFilter *>().isEmpty());
+        delete window;
+        QVERIFY(m_messages->databaseErrors().isEmpty());
     }
 
     // After the graph closes, letters reach the argument list again.
