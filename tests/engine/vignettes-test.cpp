@@ -49,6 +49,12 @@ std::vector<Vignette> readVignettes() {
 TEST(Vignettes, TeachingBasePutsTheTextbookDiagnosisFirst) {
     const std::vector<Vignette> vignettes = readVignettes();
     ASSERT_GE(vignettes.size(), 40u);
+    // Other tests pick vignettes by their id.
+    std::map<QString, int> lineOf;
+    for (const Vignette &v : vignettes)
+        EXPECT_TRUE(lineOf.emplace(v.id, v.line).second)
+            << "vignettes.tsv:" << v.line << ": id " << v.id.toStdString() << " again (line " << lineOf[v.id]
+            << ")";
 
     QTemporaryDir dir;
     const QString path = test::copyCompiledKb(dir.path());
