@@ -196,6 +196,26 @@ private slots:
         QCOMPARE(rightCount(), rightBefore + 1);
     }
 
+    // By keys: the arrows choose an answer in the list and Enter gives it.
+    void pictureAnsweredByKeys() {
+        consult::PictureQuiz quiz(
+            m_run->run, {ringForms, QStringLiteral("ring forms"), true, false, falciparum}, decodesAsPicture);
+        QVERIFY(quiz.shown());
+        const int rightBefore = rightCount();
+        PictureWindow window(m_run->context, quiz, nullptr);
+        window.show();
+        auto *answers = child<QTableView>(&window, "MyNoHorScrollDBGrid1");
+        answers->setFocus();
+        for (int i = 0; i < answers->model()->rowCount() &&
+                        quiz.answers()[size_t(answers->currentIndex().row())].nrs != ringForms;
+             ++i)
+            QTest::keyClick(answers, Qt::Key_Down);
+        QTest::keyClick(answers, Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(quiz.outcome(), consult::PictureQuiz::Outcome::Right);
+        QCOMPARE(rightCount(), rightBefore + 1);
+    }
+
     void pictureStopCountsNothing() {
         consult::PictureQuiz quiz(
             m_run->run, {ringForms, QStringLiteral("ring forms"), true, false, falciparum}, decodesAsPicture);
