@@ -246,6 +246,40 @@ private slots:
         QCOMPARE(entered->model()->index(0, 1).data().toString(), m_run->dm.text(180));
     }
 
+    // The message boxes by keys: Enter gives the focused answer, Escape is the cancel where
+    // there is one (a message's ok, the "keep going" of a choice), and a plain yes/no keeps
+    // waiting for a deliberate answer.
+    void dialogsAnswerByKeys() {
+        kb::RecordingMessages &beeper = m_run->messages;
+        MyDialog question(QStringLiteral("Crohn's disease?"), MyDialog::Question, QStringLiteral("YES"),
+                          QStringLiteral("NO"), beeper);
+        question.show();
+        QTest::keyClick(child<QPushButton>(&question, "no"), Qt::Key_Return);
+        QCOMPARE(question.answer(), QStringLiteral("no"));
+        QVERIFY(!question.isVisible());
+
+        MyDialog message(QStringLiteral("Entered."), MyDialog::Message, QString(), QString(), beeper);
+        message.show();
+        QTest::keyClick(message.focusWidget(), Qt::Key_Escape);
+        QCOMPARE(message.answer(), QStringLiteral("ok"));
+        QVERIFY(!message.isVisible());
+
+        const QStringList answers{"YES", "NO", "Continue the consultation"};
+        for (const auto &[key, expected] :
+             {std::pair{Qt::Key_Escape, "choice2"}, std::pair{Qt::Key_Return, "choice2"}}) {
+            MyDialog choice(QStringLiteral("The consultation ends."), answers, 2, beeper);
+            choice.show();
+            QCOMPARE(choice.focusWidget(), child<QPushButton>(&choice, "choice2")); // keeping going
+            QTest::keyClick(choice.focusWidget(), key);
+            QCOMPARE(choice.answer(), QString::fromLatin1(expected));
+            QVERIFY(!choice.isVisible());
+        }
+        MyDialog choice(QStringLiteral("The consultation ends."), answers, 2, beeper);
+        choice.show();
+        QTest::keyClick(child<QPushButton>(&choice, "choice0"), Qt::Key_Return);
+        QCOMPARE(choice.answer(), QStringLiteral("choice0"));
+    }
+
     // A chosen case from the first click to its history, then the saved file replayed.
     void chosenCaseSavedStoppedAndLoaded() {
         kb::RecordingMessages &messages = m_run->messages;
