@@ -58,7 +58,7 @@ PictureWindow::PictureWindow(Context &context, zembro::consult::PictureQuiz &qui
     layout->addWidget(ok, QRect(440, 360, 140, 44));
     connect(ok, &QPushButton::clicked, this, &PictureWindow::onAnswer);
 
-    QPushButton *zoom = glowButton(this, "Button1", QStringLiteral("ZOOM"));
+    QPushButton *zoom = glowButton(this, "Button1", context.dm.textOr(600, QStringLiteral("ZOOM")));
     layout->addWidget(zoom, QRect(16, 360, 120, 44));
     connect(zoom, &QPushButton::clicked, this, &PictureWindow::onZoom);
 
@@ -77,7 +77,7 @@ PictureWindow::PictureWindow(Context &context, zembro::consult::PictureQuiz &qui
     m_half->setChecked(true);
     layout->addWidget(factors, QRect(146, 352, 271, 56));
 
-    QPushButton *stop = glowButton(this, "Comando17", QStringLiteral("STOP"));
+    QPushButton *stop = glowButton(this, "Comando17", context.dm.textOr(592, QStringLiteral("STOP")));
     layout->addWidget(stop, QRect(699, 420, 120, 44));
     connect(stop, &QPushButton::clicked, this, &PictureWindow::onStop);
     resize(835, 479);

@@ -61,7 +61,7 @@ const QString goldenrodText = QStringLiteral("color: #DAA520;");
 MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
     : QDialog(setupWindow), m_context(context), m_setupWindow(setupWindow) {
     setObjectName(QStringLiteral("menu_f"));
-    setWindowTitle(QStringLiteral("MENU"));
+    setWindowTitle(m_context.dm.textOr(601, QStringLiteral("MENU")));
     setStyleSheet(QStringLiteral("QDialog#menu_f { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                                  "stop:0 #0b1a3a, stop:1 #13335c); }"
                                  "QPushButton { color: #DAA520; background: #10244a; "
