@@ -5,13 +5,13 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status;
     QString out;
     QString err;
 };
 
-Run run(const QString &program, const QStringList &args) {
+Outcome run(const QString &program, const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral(ZEMBRO_BIN_DIR "/") + program, args);
     p.waitForFinished(30000);
@@ -27,14 +27,15 @@ TEST(CliHelp, HelpAndVersionPrintOnStandardOutputAndSucceed) {
     } cases[] = {{"zembro-cli", "--version"}, {"zembro", "--version"}, {"zembro-cli", "--help"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.option);
-        const Run r = run(QString::fromLatin1(c.program), {QString::fromLatin1(c.option)});
+        const Outcome r = run(QString::fromLatin1(c.program), {QString::fromLatin1(c.option)});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, QString());
-        if (QLatin1StringView(c.option) == QLatin1StringView("--version"))
+        if (QLatin1StringView(c.option) == QLatin1StringView("--version")) {
             EXPECT_TRUE(version.match(r.out).hasMatch()) << r.out.toStdString();
+        }
     }
     // --help begins with the very usage a usage error prints.
-    const Run usage = run(QStringLiteral("zembro-cli"), {});
+    const Outcome usage = run(QStringLiteral("zembro-cli"), {});
     const QString usageText = usage.err.mid(usage.err.indexOf(QLatin1Char('\n')) + 1);
     EXPECT_TRUE(usageText.startsWith(QStringLiteral("usage: zembro-cli")));
     EXPECT_TRUE(run(QStringLiteral("zembro-cli"), {QStringLiteral("--help")}).out.startsWith(usageText));
@@ -43,7 +44,7 @@ TEST(CliHelp, HelpAndVersionPrintOnStandardOutputAndSucceed) {
 TEST(CliHelp, NearMissesOfTheNewOptionsStayUsageErrors) {
     const QStringList cases[] = {{"-h"}, {"--helpme"}, {"--help", "case"}, {"--version", "x"}, {"help"}};
     for (const QStringList &args : cases) {
-        const Run r = run(QStringLiteral("zembro-cli"), args);
+        const Outcome r = run(QStringLiteral("zembro-cli"), args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
