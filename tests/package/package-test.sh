@@ -43,11 +43,12 @@ if [ "$files" != "$expected" ]; then
     fail "the package's files differ from the install layout (- expected, + packaged)"
 fi
 while read -r mode _ _ _ _ path; do
+    [[ "$mode" == d* ]] && continue
     case "$path" in
     ./usr/share/zembro/*) [ "$mode" = "-rw-r--r--" ] || fail "$path is $mode, not read-only for users" ;;
     ./usr/bin/*) [ "$mode" = "-rwxr-xr-x" ] || fail "$path is $mode" ;;
     esac
-done < <(dpkg-deb -c "$deb")
+done <<< "$(dpkg-deb -c "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6charts6 libsqlite3-0 libc6; do

@@ -51,7 +51,8 @@ cmp -s "$tmp/installed.json" "$tmp/portable.json" || fail "the installed case di
 
 # A saved consultation goes into the user's documents folder, made for it.
 run "$root" "$ann" consult --json --random --seed 7 save stop > "$tmp/consult.json" || fail "consult"
-grep -q "\"saved\": \"$ann/Papers/Zembro/DIAG" "$tmp/consult.json" || fail "not saved in the documents: $(grep saved "$tmp/consult.json")"
+saved=$(grep -o '"saved":"[^"]*"' "$tmp/consult.json" | cut -d'"' -f4)
+[[ "$saved" == "$ann/Papers/Zembro/DIAG"*.xml && -f "$saved" ]] || fail "not saved in the documents: $saved"
 
 # Another user starts from the shipped base, not from the first user's choices.
 bob="$tmp/bob"
