@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
-    file
+    file # CPack's Debian generator finds the programs with it for dpkg-shlibdeps
 )
 
 if [[ "${1:-}" == "--list" ]]; then
