@@ -35,6 +35,11 @@ void removeSideFiles(const QString &file) {
         QFile::remove(file + suffix);
 }
 
+// A temporary name of this process's own: two runs starting at once never write into one file.
+QString temporaryName(const QString &file) {
+    return file + S(".part-") + QString::number(QCoreApplication::applicationPid());
+}
+
 // Replaces target in one step, so a killed run leaves the old file or the new one.
 bool renameOver(const QString &from, const QString &to, QString &why) {
     std::error_code error;
@@ -142,7 +147,7 @@ bool UserCopy::damaged(const QString &file) const {
 bool UserCopy::copyShipped(const QString &name, QString &failure) const {
     const QString from = QDir(m_shipped).filePath(name);
     const QString to = QDir(m_folders.userData).filePath(name);
-    const QString part = to + S(".part");
+    const QString part = temporaryName(to);
     QString why;
     QFile::remove(part);
     removeSideFiles(part);
@@ -172,7 +177,7 @@ bool UserCopy::replaceWithNewer(const QString &userBase, QString &failure) const
             // Nothing readable to carry over: the new copy keeps its own defaults.
         }
     }
-    const QString part = userBase + S(".new");
+    const QString part = temporaryName(userBase);
     QString why;
     QFile::remove(part);
     removeSideFiles(part);

@@ -135,6 +135,8 @@ TEST_F(UserCopyTest, ANewerInstalledBaseReplacesTheCopyKeepingLanguageAndRegion)
     ASSERT_EQ(p.messages.size(), 1);
     EXPECT_TRUE(p.messages[0].contains(userFile())) << p.messages[0].toStdString();
     EXPECT_EQ(install::UserCopy::edition(userFile()), edition + 1);
+    EXPECT_EQ(QDir(data()).entryList(QDir::Files), (QStringList{picturesName, kbName}))
+        << "no temporary left";
     EXPECT_EQ(storedChoice(userFile()), std::make_pair(QStringLiteral("GE"), QStringLiteral("P_TRAVEL")));
     // The active tables were rebuilt for that choice, as setup would.
     kb::Connection db = kb::Connection::open(userFile().toStdString());
@@ -143,7 +145,6 @@ TEST_F(UserCopyTest, ANewerInstalledBaseReplacesTheCopyKeepingLanguageAndRegion)
     ASSERT_TRUE(names.step());
     EXPECT_GT(names.columnInt(0), 0);
     EXPECT_EQ(names.columnInt(1), 0);
-    EXPECT_FALSE(QFileInfo::exists(userFile() + QStringLiteral(".new")));
 }
 
 TEST_F(UserCopyTest, ADamagedCopyIsSetAsideUnderADatedNameAndReplaced) {
