@@ -3,6 +3,7 @@
 #include "graph/graphwindow.h"
 #include "kb/datamodule.h"
 #include "kb/settings.h"
+#include "kb/uiconventions.h"
 #include "kb/usermessages.h"
 #include "widgets/arrowbutton.h"
 #include "widgets/glow.h"
@@ -22,9 +23,11 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTableView>
 
+#include <iterator>
 #include <memory>
 
 using zembro::engine::EntryResult;
@@ -76,6 +79,8 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     red->setObjectName(QStringLiteral("RadiantArrow2"));
     red->setColor(QColor(210, 30, 30));
     layout->addWidget(red, QRect(328, 224, 64, 60));
+    clickOnEnter(green);
+    clickOnEnter(red);
     connect(green, &ArrowButton::clicked, this, [this] { onEnterChosen(true); });
     connect(red, &ArrowButton::clicked, this, [this] { onEnterChosen(false); });
 
@@ -88,7 +93,7 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     m_diagnosisModel = new GridModel({dm.text(560), dm.text(59)}, this);
     m_diagnosisGrid = listGrid(this, "TMSFMXGrid3", m_diagnosisModel);
     m_diagnosisGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_diagnosisGrid->setFocusPolicy(Qt::NoFocus);
+    m_diagnosisGrid->setFocusPolicy(Qt::TabFocus); // reached by Tab, to scroll it by keys
     m_diagnosisGrid->horizontalHeader()->resizeSection(0, 80);
     layout->addWidget(m_diagnosisGrid, QRect(760, 64, 321, 329));
 
@@ -157,14 +162,47 @@ ExpertWindow::ExpertWindow(Context &context, QWidget *owner)
     modeButton(patterns, Mode::Patterns, QRect(224, 510, 170, 40));
     modeButton(lecture, Mode::Lecture, QRect(414, 510, 170, 40));
 
-    QPushButton *graph = glowButton(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
+    QPushButton *graph = glowButton(this, "BitBtn1", dm.textOr(589, QStringLiteral("Graph")));
     graph->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     layout->addWidget(graph, QRect(604, 510, 170, 40));
     connect(graph, &QPushButton::clicked, this, &ExpertWindow::openGraph);
 
-    QPushButton *exit = glowButton(this, "Comando17", QStringLiteral("EXIT"));
+    QPushButton *exit = glowButton(this, "Comando17", dm.textOr(590, QStringLiteral("EXIT")));
     layout->addWidget(exit, QRect(960, 510, 121, 40));
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
+
+    // Alt+letter for the categories and the buttons, each its own in this language; the power
+    // button's closing caption takes a letter the others left.
+    QSet<QChar> used;
+    for (QRadioButton *b : m_categories)
+        b->setText(QString(b->text()).remove(QLatin1Char('&')));
+    giveMnemonics({m_categories[0], m_categories[1], m_categories[2], m_categories[3], m_categories[4],
+                   m_categories[5], m_removeButton, patterns, lecture, graph, exit},
+                  used);
+    QSet<QChar> closing = used;
+    m_powerCaptions[0] = zembro::kb::withMnemonic(dm.text(535), used);
+    m_powerCaptions[1] = zembro::kb::withMnemonic(dm.text(557), closing);
+    m_powerButton->setText(m_powerCaptions[0]);
+
+    // Tab in reading order: categories, their list and its arrows, the case's lists, the buttons.
+    QWidget *order[] = {m_categories[0],
+                        m_categories[1],
+                        m_categories[2],
+                        m_categories[3],
+                        m_categories[4],
+                        m_categories[5],
+                        m_argumentGrid,
+                        green,
+                        red,
+                        m_diagnosisGrid,
+                        m_removeButton,
+                        m_powerButton,
+                        patterns,
+                        lecture,
+                        graph,
+                        exit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     resize(1111, 571);
 
     // A fresh case on the first category.
@@ -220,6 +258,22 @@ void ExpertWindow::refreshPowerTable() {
     m_powerModel->setRows(powerTableGridRows(m_powerRows));
 }
 
+void ExpertWindow::rebuildPowerTable() {
+    if (!m_engine.powerStale())
+        return;
+    // Pending events run while the table is built; m_building holds off other input.
+    m_building = true;
+    m_progress->setValue(0);
+    m_progress->show();
+    m_engine.buildPowerTable([this](int percent) {
+        m_progress->setValue(percent);
+        QCoreApplication::processEvents();
+    });
+    m_progress->hide();
+    m_building = false;
+    refreshPowerTable();
+}
+
 void ExpertWindow::startHint(bool on) {
     showBlinking(m_hint, m_blink, on);
 }
@@ -229,6 +283,9 @@ void ExpertWindow::enterArgument(int nrs, bool plus) {
         return;
     if (m_engine.enterArgument(nrs, plus) == EntryResult::Entered)
         m_removeButton->setVisible(!m_powerView);
+    // A table left as it was looks like a click that did nothing, and invites a second one.
+    if (m_powerView)
+        rebuildPowerTable();
     m_arguments.search().reset();
     // Nothing chosen in the reopened list: a second Enter must not enter its first row.
     refreshArgumentList(Choice::None);
@@ -264,28 +321,16 @@ void ExpertWindow::onPowerTable() {
         m_powerGrid->hide();
         m_enteredGrid->show();
         m_diagnosisGrid->show();
-        m_powerButton->setText(m_context.dm.text(535));
+        m_powerButton->setText(m_powerCaptions[0]);
         startHint(true);
         m_removeButton->setVisible(m_engine.stepCount() > 0);
     } else {
         m_powerView = true;
-        if (m_engine.powerStale()) {
-            // Pending events run while the table is built; m_building holds off other input.
-            m_building = true;
-            m_progress->setValue(0);
-            m_progress->show();
-            m_engine.buildPowerTable([this](int percent) {
-                m_progress->setValue(percent);
-                QCoreApplication::processEvents();
-            });
-            m_progress->hide();
-            m_building = false;
-            refreshPowerTable();
-        }
+        rebuildPowerTable();
         m_enteredGrid->hide();
         m_diagnosisGrid->hide();
         m_powerGrid->show();
-        m_powerButton->setText(m_context.dm.text(557));
+        m_powerButton->setText(m_powerCaptions[1]);
         startHint(false);
         m_removeButton->hide();
     }

@@ -47,6 +47,8 @@ private:
     void refreshEntered();
     void refreshDiagnoses();
     void refreshPowerTable();
+    // Builds the power table again when an entry made it stale, the bar moving meanwhile.
+    void rebuildPowerTable();
     void startHint(bool on);
     void openGraph();
     void onPowerTableClicked(const QModelIndex &index);
@@ -61,6 +63,7 @@ private:
     bool m_building = false;
 
     std::array<QRadioButton *, 6> m_categories{};
+    std::array<QString, 2> m_powerCaptions; // open and close, marked
     QTableView *m_argumentGrid;
     QTableView *m_enteredGrid;
     QTableView *m_diagnosisGrid;

@@ -95,8 +95,8 @@ void ScriptedDialogs::explain(const kb::Diagnosis &diagnosis) {
 }
 
 bool ScriptedDialogs::askPicture(const consult::PictureAsk &ask) {
-    consult::PictureQuiz quiz(m_run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease},
-                              decodesAsPicture);
+    consult::PictureQuiz quiz(
+        m_run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease, ask.counts}, decodesAsPicture);
     if (!quiz.shown())
         return false;
     const std::vector<int> right = quiz.rightAnswers();

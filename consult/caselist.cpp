@@ -11,11 +11,16 @@ using kb::S;
 
 engine::ListStatement caseListStatement(const kb::Settings &settings) {
     engine::ListStatement statement;
+    // A nurse proposes only from the diagnoses common in the region (the consultation's list and
+    // the chooser): a case outside them could never be won.
+    const QString nurseCommon = settings.user_level == S("Nurse")
+                                    ? S(" And ") + kb::commonInRegion(settings.region_field)
+                                    : QString();
     if (settings.p_str == S("P_GP"))
-        statement.base = S("SELECT nrz, zieke FROM diag WHERE Startup_GP=1");
-    else if (settings.user_level == S("Nurse"))
-        statement.base = S("SELECT nrz, zieke FROM diag WHERE ((Startup<2) And (Startup>0) And ") +
-                         kb::commonInRegion(settings.region_field) + S(")");
+        statement.base = S("SELECT nrz, zieke FROM diag WHERE (Startup_GP=1") + nurseCommon + S(")");
+    else if (!nurseCommon.isEmpty())
+        statement.base =
+            S("SELECT nrz, zieke FROM diag WHERE ((Startup<2) And (Startup>0)") + nurseCommon + S(")");
     else
         statement.base = S("SELECT nrz, zieke FROM diag WHERE ((Startup<3) And (Startup>0) )");
     statement.baseHasWhere = true;

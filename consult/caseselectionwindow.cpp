@@ -111,7 +111,7 @@ CaseSelectionWindow::CaseSelectionWindow(Context &context, QWidget *owner)
     m_progress->hide();
     layout->addWidget(m_progress, QRect(440, 330, 264, 20));
 
-    QPushButton *stop = glowButton(this, "Comando17", QStringLiteral("STOP"));
+    QPushButton *stop = glowButton(this, "Comando17", dm.textOr(592, QStringLiteral("STOP")));
     layout->addWidget(stop, QRect(584, 500, 120, 40));
     connect(stop, &QPushButton::clicked, this, &QDialog::accept);
     resize(720, 560);

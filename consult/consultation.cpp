@@ -160,14 +160,31 @@ Consultation::SaveResult Consultation::save(const QString &folder, QTime time, k
         dm.messages().ok(result.error);
         return result;
     }
-    dm.messages().ok(
-        dm.query(S("select zieke from diag where nrz=?1")).bind(m_record.case_nrz).scalar<QString>() +
-        S("(") + QString::number(m_record.case_nrz) + S(") saved as ") + path);
+    if (m_solved)
+        dm.messages().ok(
+            dm.query(S("select zieke from diag where nrz=?1")).bind(m_record.case_nrz).scalar<QString>() +
+            S("(") + QString::number(m_record.case_nrz) + S(") saved as ") + path);
+    else
+        dm.messages().ok(S("Saved as ") + path);
     return {path, QString()};
 }
 
 bool Consultation::askForHistory() {
     return m_run.dm().messages().yesNoNumbered(488, m_run.dm().text(488));
+}
+
+Consultation::Ending Consultation::askToEnd() {
+    kb::DataModule &dm = m_run.dm();
+    const QStringList answers{dm.textOr(579, S("YES")), dm.textOr(580, S("NO")),
+                              dm.textOr(585, S("Continue the consultation"))};
+    switch (dm.messages().choiceNumbered(488, dm.text(488), answers, 2)) {
+    case 0:
+        return Ending::WithHistory;
+    case 1:
+        return Ending::WithoutHistory;
+    default:
+        return Ending::Continue;
+    }
 }
 
 } // namespace zembro::consult

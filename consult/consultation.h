@@ -45,7 +45,8 @@ public:
     // rebuilds DIAGNOSID, as one transaction; only while more than fixedCount() are entered.
     bool removeLast();
 
-    // Saves the entered arguments in folder as savedFileName(case_nrz, time) and says so. A
+    // Saves the entered arguments in folder as savedFileName(case_nrz, time) and says where; the
+    // diagnosis is named only once the case is solved, lest the message give it away. A
     // failed save leaves an earlier file of that name as it was; its message is the error.
     struct SaveResult {
         std::optional<QString> path;
@@ -53,8 +54,16 @@ public:
     };
     SaveResult save(const QString &folder, QTime time, kb::FileOps *ops = nullptr);
 
+    // The hidden diagnosis was proposed and judged right: from then on a save may name it.
+    void markSolved() { m_solved = true; }
+    bool solved() const { return m_solved; }
+
     // The question that ends the consultation (488): true when the student wants the history.
     bool askForHistory();
+    // The same question in the program, with a third answer that keeps the consultation going
+    // as it was; that one is the default and what Escape answers.
+    enum class Ending { Continue, WithHistory, WithoutHistory };
+    Ending askToEnd();
 
 signals:
     // An argument was entered or removed.
@@ -69,6 +78,7 @@ private:
     engine::BayesEngine m_engine;
     Budget m_budget;
     int m_fixedCount = 0;
+    bool m_solved = false;
 };
 
 } // namespace zembro::consult

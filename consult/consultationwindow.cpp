@@ -6,6 +6,7 @@
 #include "graph/graphwindow.h"
 #include "kb/datamodule.h"
 #include "kb/runstate.h"
+#include "kb/uiconventions.h"
 #include "lecture/clusterinfowindow.h"
 #include "lecture/lecturewindow.h"
 #include "widgets/gridmodel.h"
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTime>
 #include <algorithm>
+#include <iterator>
 
 using zembro::consult::ConsultList;
 
@@ -43,17 +45,9 @@ const CategoryButton buttonCategories[6] = {
     {ConsultList::Imaging, 50}, {ConsultList::AllInDetail, 51}, {ConsultList::Diagnoses, 52},
 };
 
-// A caption without its accelerator marks: all of them, or at most `most`. The stored text
-// comes with its first mark already removed.
-QString caption(zembro::kb::DataModule &dm, int number, int most = 1000) {
-    QString text = dm.text(number);
-    for (int removed = 1; removed < most; ++removed) {
-        const qsizetype amp = text.indexOf(QLatin1Char('&'));
-        if (amp < 0)
-            break;
-        text.remove(amp, 1);
-    }
-    return text;
+// A caption without its accelerator marks: the window gives its own.
+QString caption(zembro::kb::DataModule &dm, int number) {
+    return dm.text(number).remove(QLatin1Char('&'));
 }
 
 } // namespace
@@ -81,12 +75,14 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_enteredGrid->horizontalHeader()->setStretchLastSection(false);
     m_enteredGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_enteredGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-    m_enteredGrid->horizontalHeader()->resizeSection(1, 50);
+    m_enteredGrid->horizontalHeader()->resizeSection(1, 110);
+    m_presentText = dm.text(180);
+    m_absentText = dm.text(439);
     layout->addWidget(m_enteredGrid, QRect(16, 40, 484, 420));
 
-    m_powerModel = new GridModel({QStringLiteral("DIAGNOSE"), QStringLiteral("ARGUMENT"),
-                                  QStringLiteral("PC"), QStringLiteral("PE"), QStringLiteral("PC/PE")},
-                                 this);
+    m_powerModel = new GridModel(
+        {dm.text(59), dm.text(72), QStringLiteral("PC"), QStringLiteral("PE"), QStringLiteral("PC/PE")},
+        this);
     m_powerGrid = listGrid(this, "TMSFMXGrid1", m_powerModel);
     QHeaderView *powerHeader = m_powerGrid->horizontalHeader();
     powerHeader->setStretchLastSection(false);
@@ -107,10 +103,10 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_progress->hide();
     layout->addWidget(m_progress, QRect(16, 466, 484, 20));
 
-    // The history caption keeps an accelerator mark beyond its first two.
+    // The accelerators are given afresh below, over the whole window.
     QStringList captions;
     for (int i = 0; i < 6; ++i)
-        captions << caption(dm, buttonCategories[i].caption, i == 0 ? 2 : 1000);
+        captions << caption(dm, buttonCategories[i].caption);
     auto *categories = categoryButtons(this, captions, m_categories, [this](int) { onCategoryChanged(); });
     m_categories[5]->setStyleSheet(QStringLiteral("color: #4169E1;"));
     layout->addWidget(categories, QRect(516, 8, 344, 96));
@@ -155,7 +151,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_blink = blink(m_hint);
     layout->addWidget(m_hint, QRect(516, 494, 344, 44));
 
-    auto *budget = new QLabel(QStringLiteral("Budget : EURO"), this);
+    auto *budget = new QLabel(dm.textOr(588, QStringLiteral("Budget (EURO)")), this);
     budget->setObjectName(QStringLiteral("Label3"));
     setDesignFontSize(budget, 14);
     layout->addWidget(budget, QRect(876, 12, 219, 24));
@@ -190,7 +186,7 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
         openModalHidingOpener(*this, window);
         m_listGrid->setFocus();
     });
-    QPushButton *graph = glowButton(this, "BitBtn1", QStringLiteral("GRAPHIC       . "));
+    QPushButton *graph = glowButton(this, "BitBtn1", dm.textOr(589, QStringLiteral("Graph")));
     graph->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     layout->addWidget(graph, QRect(876, 224, 219, 34));
     connect(graph, &QPushButton::clicked, this, &ConsultationWindow::openGraph);
@@ -204,9 +200,30 @@ ConsultationWindow::ConsultationWindow(Context &context, zembro::consult::CaseRe
     m_saveButton = glowButton(this, "Button5", dm.text(553));
     layout->addWidget(m_saveButton, QRect(876, 370, 219, 34));
     connect(m_saveButton, &QPushButton::clicked, this, &ConsultationWindow::onSave);
-    m_stopButton = glowButton(this, "Comando17", QStringLiteral("STOP"));
+    m_stopButton = glowButton(this, "Comando17", dm.textOr(592, QStringLiteral("STOP")));
     layout->addWidget(m_stopButton, QRect(876, 500, 219, 40));
     connect(m_stopButton, &QPushButton::clicked, this, &ConsultationWindow::onStop);
+
+    // Alt+letter for the categories and the buttons, each its own in this language, in reading
+    // order but STOP, remove and save before the power table, whose two captions (open, close)
+    // share one button and so may share a letter.
+    giveMnemonics({m_categories[0], m_categories[1], m_categories[2], m_categories[3], m_categories[4],
+                   m_categories[5], cutoff, cluster, lecture, graph, m_removeButton, m_saveButton,
+                   m_stopButton},
+                  m_mnemonics);
+    QSet<QChar> closing = m_mnemonics;
+    m_powerCaptions[0] = zembro::kb::withMnemonic(m_powerButton->text(), m_mnemonics);
+    m_powerCaptions[1] = zembro::kb::withMnemonic(caption(dm, 557), closing);
+    m_mnemonics.unite(closing);
+    m_powerButton->setText(m_powerCaptions[0]);
+
+    // Tab in reading order: the lists on the left, the categories and their list, the buttons.
+    QWidget *order[] = {m_powerGrid,     m_categories[0], m_categories[1], m_categories[2],
+                        m_categories[3], m_categories[4], m_categories[5], m_listGrid,
+                        cutoff,          cluster,         lecture,         graph,
+                        m_powerButton,   m_removeButton,  m_saveButton,    m_stopButton};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     resize(1111, 571);
 }
 
@@ -261,7 +278,10 @@ void ConsultationWindow::refreshEntered() {
         rows.push_back(
             {GridModel::Cell{
                  e.name, e.present ? presentGreen() : absentRed(), {}, Qt::AlignLeft | Qt::AlignVCenter},
-             GridModel::Cell{e.present ? -1 : 0, {}, {}, Qt::AlignRight | Qt::AlignVCenter}});
+             GridModel::Cell{e.present ? m_presentText : m_absentText,
+                             e.present ? presentGreen() : absentRed(),
+                             {},
+                             Qt::AlignRight | Qt::AlignVCenter}});
     m_enteredModel->setRows(std::move(rows));
     m_removeButton->setEnabled(m_consultation.canRemove());
 }
@@ -275,7 +295,7 @@ void ConsultationWindow::setPowerView(bool on) {
     m_powerView = on;
     m_powerGrid->setVisible(on);
     m_enteredGrid->setVisible(!on);
-    m_powerButton->setText(caption(m_context.dm, on ? 557 : 535));
+    m_powerButton->setText(m_powerCaptions[on ? 1 : 0]);
     for (QPushButton *b : {m_stopButton, m_saveButton, m_removeButton})
         b->setVisible(!on);
     showBlinking(m_hint, m_blink, !on);
@@ -333,8 +353,13 @@ void ConsultationWindow::onSave() {
 void ConsultationWindow::onStop() {
     if (m_building || m_ended)
         return;
+    const zembro::consult::Consultation::Ending ending = m_consultation.askToEnd();
+    if (ending == zembro::consult::Consultation::Ending::Continue) {
+        m_listGrid->setFocus();
+        return;
+    }
     m_ended = true;
-    if (m_consultation.askForHistory()) {
+    if (ending == zembro::consult::Consultation::Ending::WithHistory) {
         HistoryWindow history(m_context, m_record.case_nrz, this);
         hide();
         runModal(history);
@@ -396,10 +421,10 @@ void ConsultationWindow::onCutoff() {
 }
 
 void ConsultationWindow::reject() {
-    // Escape belongs to the quick search; the consultation ends with STOP or the close box.
-    if (m_listGrid->hasFocus() || m_powerGrid->hasFocus())
-        return;
-    close();
+    // Escape closes dialogs only: the consultation ends with STOP or the close box, asked. Here
+    // it just takes the student back to the list.
+    if (!m_building)
+        (m_powerView ? m_powerGrid : m_listGrid)->setFocus();
 }
 
 void ConsultationWindow::closeEvent(QCloseEvent *event) {

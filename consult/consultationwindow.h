@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <array>
 #include <functional>
 #include <vector>
@@ -100,4 +101,8 @@ private:
     QPushButton *m_saveButton;
     QPushButton *m_stopButton;
     QProgressBar *m_progress;
+    QSet<QChar> m_mnemonics;
+    std::array<QString, 2> m_powerCaptions; // open and close, marked
+    QString m_presentText;
+    QString m_absentText;
 };

@@ -41,7 +41,9 @@ HistoryWindow::HistoryWindow(Context &context, int nrz, QWidget *owner)
     setDesignFontSize(m_percent, 18);
     layout->addWidget(m_percent, QRect(600, 86, 160, 30));
 
-    m_model = new GridModel({QStringLiteral("Symptoms"), QStringLiteral("POWER")}, this);
+    m_model = new GridModel({m_context.dm.textOr(599, QStringLiteral("Symptoms")),
+                             m_context.dm.textOr(591, QStringLiteral("Power")).toUpper()},
+                            this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);

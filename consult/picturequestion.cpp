@@ -93,7 +93,11 @@ bool PictureQuiz::loadPicture() {
 bool PictureQuiz::isRight(int nrs) const {
     if (m_request.present && nrs == m_request.argument)
         return true;
-    if (m_stoolCode != 0 && (m_group == stoolGroup || m_request.argument == stoolGroup) && nrs == m_stoolCode)
+    const bool stool = m_stoolCode != 0 && (m_group == stoolGroup || m_request.argument == stoolGroup);
+    if (stool && nrs == m_stoolCode)
+        return true;
+    // A look-alike is a non-pathogenic organism: where the list offers that answer it is right.
+    if (stool && nrs == nonPathogenAnswer)
         return true;
     return m_negativeAnswer != 0 && nrs == m_negativeAnswer;
 }
@@ -107,6 +111,8 @@ std::vector<int> PictureQuiz::rightAnswers() const {
 }
 
 void PictureQuiz::count(const char *counter) {
+    if (!m_request.counts)
+        return;
     m_run.dm().execute(S("UPDATE imputdatabv SET ") + S(counter) + S("= ") + S(counter) +
                        S("+1 where upper(Categ)=") + kb::quoted(m_run.settings().user_level.toUpper()));
 }

@@ -16,6 +16,7 @@ struct PictureRequest {
     bool present = false; // the hidden disease has it: a positive picture
     bool detail = false;  // reached as a child of a group question
     int disease = 0;      // case_nrz
+    bool counts = true;   // false: judged and said, but the counters stay
 };
 
 struct PictureAnswer {

@@ -52,6 +52,7 @@ PictureWindow::PictureWindow(Context &context, zembro::consult::PictureQuiz &qui
     if (model->rowCount() > 0)
         m_answers->selectRow(0);
     connect(m_answers, &QTableView::doubleClicked, this, [this] { onAnswer(); });
+    onEnter(m_answers, [this] { onAnswer(); });
 
     QPushButton *ok = glowButton(this, "Button3", QStringLiteral("OK"));
     layout->addWidget(ok, QRect(440, 360, 140, 44));

@@ -16,10 +16,9 @@ using kb::S;
 
 namespace {
 
-// Questions beyond these counts of entered arguments are refused (446, 447 for a group,
-// whose children need room of their own).
+// Questions beyond this count of entered arguments are refused (446; 447 for a group whose
+// children do not fit in the steps left).
 constexpr int mostEntered = 59;
-constexpr int mostBeforeGroup = 55;
 // Diagnoses above this log-odds (about 1 %) count as alive. Whole, as the statements always
 // compared it.
 constexpr int aliveLogOdds = -2;
@@ -91,6 +90,7 @@ Tutor::Question Tutor::question(int nrs, bool mayBeGroup) {
     // The first question ends the start phase, whatever becomes of it.
     m_consultation.record().case_mode.clear();
     Question result = Question::Refused;
+    m_firstAsking = !m_answered.contains(nrs);
     m_dm.inTransaction([&] {
         const QString name = m_dm.query(S("select sympe from sym where nrs=?1")).bind(nrs).scalar<QString>();
         if (const auto refused = refusal(nrs, name)) {
@@ -109,12 +109,10 @@ Tutor::Question Tutor::question(int nrs, bool mayBeGroup) {
             return;
         }
         m_pictureAsked = false;
-        if (entered() > mostBeforeGroup) {
-            m_dm.messages().okNumbered(447, m_dm.text(447));
-            return;
-        }
         result = group(nrs);
     });
+    if (result == Question::Answered)
+        m_answered.insert(nrs);
     return result;
 }
 
@@ -149,10 +147,11 @@ Tutor::Question Tutor::single(int nrs, const QString &name) {
         return Question::Cancelled;
     m_questionPaid = true;
     if (!m_pictureAsked && hasPicture(nrs)) {
-        m_dialogs.askPicture({nrs, name, present, false, hidden});
+        m_dialogs.askPicture({nrs, name, present, false, hidden, m_firstAsking});
         m_pictureAsked = true;
     }
-    count("DIntel");
+    if (m_firstAsking)
+        count("DIntel");
     say(present ? 180 : 439, name);
     m_consultation.enter(nrs, present);
     return Question::Answered;
@@ -167,7 +166,8 @@ bool Tutor::conflicts(const Child &kid) {
 void Tutor::enterPresentChild(const Child &kid) {
     bool shown = false;
     if (!m_pictureAsked && hasPicture(kid.nrs)) {
-        shown = m_dialogs.askPicture({kid.nrs, kid.name, true, true, m_consultation.record().case_nrz});
+        shown = m_dialogs.askPicture(
+            {kid.nrs, kid.name, true, true, m_consultation.record().case_nrz, m_firstAsking});
         m_pictureAsked = true;
     }
     // Without a picture to show, the answer is still said.
@@ -211,11 +211,31 @@ Tutor::Question Tutor::group(int nrs) {
         m_dm.query(S("UPDATE expimage SET fatto = 1 WHERE nrs=?1")).bind(kid.nrs).run();
     };
     std::vector<Child *> drawable;
+    int fitting = 0;
     for (Child &kid : children) {
-        if (conflicts(kid))
+        if (conflicts(kid)) {
             handled(kid);
-        else if (kid.hidden)
+            continue;
+        }
+        ++fitting;
+        if (kid.hidden)
             drawable.push_back(&kid);
+    }
+    // Every child is settled by what is entered: the student hears why, and the group counts as
+    // asked, so that asking it again is refused as such rather than silently.
+    if (fitting == 0) {
+        engine::BayesEngine &engine = m_consultation.engine();
+        for (const Child &kid : children)
+            if (!engine.isExcluded(kid.nrs, kid.name, true))
+                engine.isImplied(kid.nrs, kid.name, true);
+        m_dm.query(S("UPDATE expands SET contcons = 1 WHERE nrsexp=?1")).bind(nrs).run();
+        return Question::Refused;
+    }
+    // Each child answered takes a step of its own: a group that does not fit is refused whole,
+    // never answered in part.
+    if (fitting > mostEntered - entered()) {
+        m_dm.messages().okNumbered(447, m_dm.text(447));
+        return Question::Refused;
     }
 
     // One present child, drawn at random, carries the charge and the picture question.
@@ -246,7 +266,7 @@ Tutor::Question Tutor::group(int nrs) {
                 return Question::Cancelled;
             m_questionPaid = true;
             if (!m_pictureAsked && hasPicture(kid.nrs)) {
-                m_dialogs.askPicture({kid.nrs, kid.name, false, true, hidden});
+                m_dialogs.askPicture({kid.nrs, kid.name, false, true, hidden, m_firstAsking});
                 m_pictureAsked = true;
             }
             say(439, kid.name);
@@ -342,6 +362,7 @@ Tutor::Verdict Tutor::propose(int nrz) {
         if (nrz == m_consultation.record().case_nrz) {
             messages.okNumbered(532, m_dm.text(532));
             verdict = Verdict::Right;
+            m_consultation.markSolved();
         } else {
             messages.okNumbered(213, m_dm.text(213));
             verdict = Verdict::Wrong;

@@ -2,6 +2,7 @@
 #include "kb/domain.h"
 #include <QString>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace zembro::kb {
@@ -20,6 +21,7 @@ struct PictureAsk {
     bool present = false; // the hidden disease has it: the finding itself is shown
     bool detail = false;  // reached as a child of a group question
     int disease = 0;      // the hidden disease
+    bool counts = true;   // false when the question was answered before in this consultation
 };
 
 // The tutor's windows beyond yes/no and ok: modal windows in the program, a script on the
@@ -97,6 +99,10 @@ private:
     Consultation &m_consultation;
     TutorDialogs &m_dialogs;
     bool m_questionPaid = false;
+    // The questions answered in this consultation: asked again after a removal, they are
+    // answered again but counted (DIntel, IntImCor) only the first time.
+    std::set<int> m_answered;
+    bool m_firstAsking = true;
     // A picture question was attempted since the last group question: later pictures only say
     // the answer. False at the start of every consultation.
     bool m_pictureAsked = false;

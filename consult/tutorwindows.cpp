@@ -34,7 +34,8 @@ void TutorWindows::explain(const Diagnosis &diagnosis) {
 
 bool TutorWindows::askPicture(const zembro::consult::PictureAsk &ask) {
     zembro::consult::PictureQuiz quiz(
-        m_context.run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease}, decodesAsPicture);
+        m_context.run, {ask.argument, ask.name, ask.present, ask.detail, ask.disease, ask.counts},
+        decodesAsPicture);
     if (!quiz.shown())
         return false;
     PictureWindow window(m_context, quiz, &m_window);

@@ -28,6 +28,24 @@ bool RecordingMessages::yesNoNumbered(int number, const QString &text) {
     return answer;
 }
 
+int RecordingMessages::choiceNumbered(int number, const QString &text, const QStringList &answers,
+                                      int cancel) {
+    int choice = 0;
+    if (!m_choices.empty()) {
+        choice = m_choices.front();
+        m_choices.pop_front();
+    } else if (!m_answers.empty()) {
+        choice = m_answers.front() ? 0 : 1;
+        m_answers.pop_front();
+    }
+    if (choice < 0 || choice >= answers.size())
+        choice = cancel;
+    Entry entry{Kind::YesNo, text, number, choice == 0};
+    entry.choice = choice;
+    m_entries.push_back(entry);
+    return choice;
+}
+
 QStringList RecordingMessages::texts() const {
     QStringList out;
     for (const Entry &e : m_entries)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace zembro::kb {
 
@@ -22,6 +23,13 @@ public:
     // (the command line reports it), the program just shows the text.
     virtual void okNumbered(int /*number*/, const QString &text) { ok(text); }
     virtual bool yesNoNumbered(int /*number*/, const QString &text) { return yesNo(text); }
+    // A question with answers of its own, the index answered. `cancel` is the answer that keeps
+    // things as they are: the one offered first, and what Escape answers.
+    virtual int choiceNumbered(int number, const QString &text, const QStringList &answers, int cancel) {
+        if (answers.size() < 2)
+            return cancel;
+        return yesNoNumbered(number, text) ? 0 : 1;
+    }
 };
 
 } // namespace zembro::kb

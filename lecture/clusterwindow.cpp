@@ -164,7 +164,7 @@ ClusterWindow::ClusterWindow(Context &context, QWidget *owner)
     m_nextHint->hide();
     layout->addWidget(m_nextHint, QRect(764, 384, 333, 34));
 
-    auto *exit = glowButton(this, "commando9", QStringLiteral("EXIT"));
+    auto *exit = glowButton(this, "commando9", dm.textOr(590, QStringLiteral("EXIT")));
     layout->addWidget(exit, QRect(977, 424, 120, 36));
 
     // Not in the scaled layout: it flies and grows on its own.

@@ -21,12 +21,20 @@ kb::Argument argumentRow(const kb::Statement &row) {
 }
 } // namespace
 
-QString associationPopup(const QString &diagnosis, const QString &argument, const AssociationRow &row) {
+PopupLabels popupLabels(kb::DataModule &dm) {
+    const PopupLabels english;
+    return {dm.textOr(594, english.diagnosis), dm.textOr(595, english.argument),
+            dm.textOr(596, english.sensitivity), dm.textOr(597, english.confirmation),
+            dm.textOr(598, english.exclusion)};
+}
+
+QString associationPopup(const QString &diagnosis, const QString &argument, const AssociationRow &row,
+                         const PopupLabels &labels) {
     // "%3.2f", "%3.1f" and a truncated "%d", as the lecture has always shown them.
-    return S("Diagnose: ") + diagnosis + S("\nSymptom: ") + argument + S("\n\nSensivity: ") +
-           QString::asprintf("%3.2f", row.contSens) + S("\n\nConf.Power: ") +
-           QString::asprintf("%3.1f", row.contPc) + S("\nExcl.Power: ") +
-           QString::number(static_cast<long long>(std::trunc(row.contPe)));
+    return labels.diagnosis + S(": ") + diagnosis + S("\n") + labels.argument + S(": ") + argument +
+           S("\n\n") + labels.sensitivity + S(": ") + QString::asprintf("%3.2f", row.contSens) + S("\n\n") +
+           labels.confirmation + S(": ") + QString::asprintf("%3.1f", row.contPc) + S("\n") +
+           labels.exclusion + S(": ") + QString::number(static_cast<long long>(std::trunc(row.contPe)));
 }
 
 LectureLists::LectureLists(kb::DataModule &dm, const kb::Settings &settings)

@@ -33,8 +33,20 @@ struct AssociationRow {
     double contSens = 0;
 };
 
+// The labels of the association pop-up; the defaults are the English ones the command line prints.
+struct PopupLabels {
+    QString diagnosis = QStringLiteral("Diagnose");
+    QString argument = QStringLiteral("Symptom");
+    QString sensitivity = QStringLiteral("Sensitivity");
+    QString confirmation = QStringLiteral("Conf.Power");
+    QString exclusion = QStringLiteral("Excl.Power");
+};
+// The labels in the chosen language (texts 594 to 598).
+PopupLabels popupLabels(kb::DataModule &dm);
+
 // The pop-up of an association: seven lines, "." as decimal separator.
-QString associationPopup(const QString &diagnosis, const QString &argument, const AssociationRow &row);
+QString associationPopup(const QString &diagnosis, const QString &argument, const AssociationRow &row,
+                         const PopupLabels &labels = {});
 
 // The lecture browser's four lists: every diagnosis with its arguments, every
 // argument name with its diagnoses. Both master lists take the quick search.

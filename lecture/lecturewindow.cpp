@@ -78,7 +78,7 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
     title->setStyleSheet(QStringLiteral("color: #DAA520; font-weight: bold;"));
     layout->addWidget(title, QRect(16, 4, 500, 34));
 
-    m_diagnosisModel = new GridModel({QStringLiteral("DIAGNOSE")}, this);
+    m_diagnosisModel = new GridModel({dm.textOr(594, QStringLiteral("Diagnose")).toUpper()}, this);
     m_diagnosisGrid = grid(this, "TMSFMXGrid1", m_diagnosisModel, true);
     m_diagnosisMatch = new MatchDelegate(m_diagnosisGrid);
     m_diagnosisGrid->setItemDelegate(m_diagnosisMatch);
@@ -106,7 +106,7 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
     toDiagnoses->setPointingLeft(true);
     layout->addWidget(toDiagnoses, QRect(390, 450, 56, 52));
 
-    m_argumentModel = new GridModel({QStringLiteral("SYMPTOMS")}, this);
+    m_argumentModel = new GridModel({dm.textOr(599, QStringLiteral("Symptoms")).toUpper()}, this);
     m_argumentGrid = grid(this, "TMSFMXGrid20", m_argumentModel, true);
     m_argumentMatch = new MatchDelegate(m_argumentGrid);
     m_argumentGrid->setItemDelegate(m_argumentMatch);
@@ -117,9 +117,10 @@ LectureWindow::LectureWindow(Context &context, QWidget *owner)
     m_argumentSearchLabel->setStyleSheet(QStringLiteral("color: #B22222; font-weight: bold;"));
     layout->addWidget(m_argumentSearchLabel, QRect(460, 594, 340, 24));
 
-    auto *exit = new QPushButton(QStringLiteral("EXIT"), this);
+    auto *exit = new QPushButton(dm.textOr(590, QStringLiteral("EXIT")), this);
     exit->setObjectName(QStringLiteral("commando9"));
     exit->setAutoDefault(false);
+    clickOnEnter(exit);
     addGoldGlow(exit);
     layout->addWidget(exit, QRect(348, 630, 120, 36));
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
@@ -209,7 +210,9 @@ void LectureWindow::onDetailClicked(QTableView *grid, int row) {
             return;
         argument = m_argumentRows[static_cast<size_t>(master)].name;
     }
-    showPopup(popupMilliseconds, zembro::lecture::associationPopup(diagnosis, argument, association));
+    showPopup(popupMilliseconds,
+              zembro::lecture::associationPopup(diagnosis, argument, association,
+                                                zembro::lecture::popupLabels(m_context.dm)));
 }
 
 void LectureWindow::showPopup(int milliseconds, const QString &text) {

@@ -4,15 +4,22 @@
 #include "shell/menulogic.h"
 #include "widgets/artwork.h"
 #include "widgets/glow.h"
+#include "widgets/listwidgets.h"
 #include "widgets/modal.h"
 #include "widgets/scaledlayout.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 
+#include <array>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -21,8 +28,23 @@ namespace {
 class Tile : public QAbstractButton {
 public:
     using QAbstractButton::QAbstractButton;
+    // The arrow keys, to the window that knows the tiles' places.
+    std::function<void(zembro::shell::Arrow)> arrowed;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        static const std::pair<int, zembro::shell::Arrow> arrows[] = {
+            {Qt::Key_Left, zembro::shell::Arrow::Left},
+            {Qt::Key_Right, zembro::shell::Arrow::Right},
+            {Qt::Key_Up, zembro::shell::Arrow::Up},
+            {Qt::Key_Down, zembro::shell::Arrow::Down}};
+        for (const auto &[key, arrow] : arrows)
+            if (event->key() == key && arrowed) {
+                arrowed(arrow);
+                return;
+            }
+        QAbstractButton::keyPressEvent(event);
+    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -70,8 +92,13 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         {"consultation", "Text8", 337, Mode::Consultation, zembro::widgets::Tile::Consultation,
          QRect(450, 385, 297, 199)},
     };
+    std::array<Tile *, 4> tileButtons{};
+    std::array<bool, 4> available{};
     for (const TileDesign &design : tiles) {
         auto *tile = new Tile(this);
+        const auto index = static_cast<size_t>(&design - tiles);
+        tileButtons[index] = tile;
+        clickOnEnter(tile);
         tile->setObjectName(QString::fromLatin1(design.name));
         tile->setCursor(Qt::PointingHandCursor);
         layout->addWidget(tile, design.geometry);
@@ -93,9 +120,9 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(caption, QRect(inner.x(), inner.bottom() - 38, inner.width(), 36));
 
-        const bool available = m_context.modeAvailable && m_context.modeAvailable(design.mode);
-        tile->setEnabled(available);
-        if (available) {
+        available[index] = m_context.modeAvailable && m_context.modeAvailable(design.mode);
+        tile->setEnabled(available[index]);
+        if (available[index]) {
             addGoldGlow(tile);
             const Mode mode = design.mode;
             connect(tile, &QAbstractButton::clicked, this, [this, mode] { openMode(mode); });
@@ -109,19 +136,58 @@ MenuWindow::MenuWindow(Context &context, QWidget *setupWindow)
         }
     }
 
-    auto *setup = new QPushButton(QStringLiteral("SETUP"), this);
+    for (size_t i = 0; i < tileButtons.size(); ++i)
+        tileButtons[i]->arrowed = [tileButtons, available, i](zembro::shell::Arrow arrow) {
+            const int next = zembro::shell::neighbourTile(static_cast<int>(i), arrow, available);
+            if (next >= 0)
+                tileButtons[static_cast<size_t>(next)]->setFocus(Qt::TabFocusReason);
+        };
+
+    // Neither button is a default: Enter belongs to whatever has the focus.
+    auto *setup = new QPushButton(m_context.dm.textOr(593, QStringLiteral("SETUP")), this);
+    setup->setAutoDefault(false);
+    clickOnEnter(setup);
     setup->setObjectName(QStringLiteral("Button2"));
     setDesignFontSize(setup, 20);
     addGoldGlow(setup);
     layout->addWidget(setup, QRect(344, 321, 104, 38));
-    auto *stop = new QPushButton(QStringLiteral("STOP"), this);
+    auto *stop = new QPushButton(m_context.dm.textOr(592, QStringLiteral("STOP")), this);
+    stop->setAutoDefault(false);
+    clickOnEnter(stop);
     stop->setObjectName(QStringLiteral("Button1"));
     setDesignFontSize(stop, 20);
     addGoldGlow(stop);
     layout->addWidget(stop, QRect(752, 593, 104, 38));
+    QSet<QChar> used;
+    giveMnemonics({setup, stop}, used);
     connect(setup, &QPushButton::clicked, this, &MenuWindow::onSetup);
     connect(stop, &QPushButton::clicked, this, &QDialog::close);
+    // Reading order: the upper tiles, SETUP between the rows, the lower tiles, STOP.
+    QWidget *order[] = {tileButtons[0], tileButtons[1], setup, tileButtons[2], tileButtons[3], stop};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     resize(864, 643);
+}
+
+void MenuWindow::reject() {
+    // Escape is a dialog's cancel; here it would end the program, so it asks first.
+    if (!confirmedEnd())
+        return;
+    QDialog::reject();
+}
+
+void MenuWindow::closeEvent(QCloseEvent *event) {
+    if (!confirmedEnd()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool MenuWindow::confirmedEnd() {
+    if (!m_endConfirmed)
+        m_endConfirmed = m_leavingForSetup || zembro::shell::confirmProgramEnd(m_context.dm);
+    return m_endConfirmed;
 }
 
 void MenuWindow::openMode(Mode mode) {
@@ -133,5 +199,6 @@ void MenuWindow::openMode(Mode mode) {
 void MenuWindow::onSetup() {
     m_context.settings.back_to_setup = true;
     m_setupWindow->show();
+    m_leavingForSetup = true;
     close();
 }

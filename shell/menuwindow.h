@@ -9,6 +9,11 @@ class MenuWindow : public QDialog {
 public:
     MenuWindow(Context &context, QWidget *setupWindow);
 
+protected:
+    // Escape, STOP and the close box end the program only once the student confirms.
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void openMode(Mode mode);
     // Back to the setup window, which stayed open under the menu.
@@ -16,4 +21,8 @@ private:
 
     Context &m_context;
     QWidget *m_setupWindow;
+    // Asks once whether the program ends (not when leaving for SETUP); the answer stands.
+    bool confirmedEnd();
+    bool m_leavingForSetup = false;
+    bool m_endConfirmed = false;
 };

@@ -1,5 +1,6 @@
 #include "widgets/listwidgets.h"
 
+#include "kb/uiconventions.h"
 #include "widgets/glow.h"
 #include "widgets/gridmodel.h"
 #include "widgets/matchdelegate.h"
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPropertyAnimation>
@@ -24,6 +26,8 @@ QTableView *listGrid(QWidget *parent, const char *name, GridModel *model, bool h
     view->horizontalHeader()->setStretchLastSection(true);
     if (!horizontalScroll)
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the list for the next control; the arrows move between rows.
+    view->setTabKeyNavigation(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -66,8 +70,69 @@ QPushButton *glowButton(QWidget *parent, const char *name, const QString &text) 
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
+    clickOnEnter(b);
     addGoldGlow(b);
     return b;
+}
+
+namespace {
+
+class EnterClicks : public QObject {
+public:
+    explicit EnterClicks(QAbstractButton *button) : QObject(button), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
+            !m_button->isEnabled() || !m_button->isVisible())
+            return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton *m_button;
+};
+
+} // namespace
+
+namespace {
+
+class EnterCalls : public QObject {
+public:
+    EnterCalls(QObject *parent, std::function<void()> call) : QObject(parent), m_call(std::move(call)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat())
+            return false;
+        m_call();
+        return true;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+} // namespace
+
+void onEnter(QWidget *list, std::function<void()> activate) {
+    list->installEventFilter(new EnterCalls(list, std::move(activate)));
+}
+
+void clickOnEnter(QAbstractButton *button) {
+    button->installEventFilter(new EnterClicks(button));
+}
+
+void giveMnemonics(const std::vector<QAbstractButton *> &buttons, QSet<QChar> &used) {
+    for (QAbstractButton *b : buttons)
+        b->setText(zembro::kb::withMnemonic(b->text(), used));
 }
 
 std::vector<GridModel::Row> powerTableGridRows(const std::vector<zembro::engine::PowerRow> &powerRows) {

@@ -3,6 +3,7 @@
 #include "widgets/gridmodel.h"
 
 #include <QColor>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -12,6 +13,7 @@ class GridModel;
 class MatchDelegate;
 class QLabel;
 class QPropertyAnimation;
+class QAbstractButton;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -38,6 +40,17 @@ QPropertyAnimation *blink(QLabel *hint);
 void showBlinking(QLabel *hint, QPropertyAnimation *blinking, bool on);
 // A button with its given name and the gold glow under the mouse.
 QPushButton *glowButton(QWidget *parent, const char *name, const QString &text);
+
+// Enter or Return on the focused button clicks it, as Space does; no default button takes the
+// key from a button that has the focus, nor from a list.
+void clickOnEnter(QAbstractButton *button);
+// Enter or Return on a list that has the focus calls `activate` (for lists without a quick
+// search, whose keys SearchKeyFilter handles).
+void onEnter(QWidget *list, std::function<void()> activate);
+
+// The captions of one window's buttons, in reading order, each given an Alt+letter of its own
+// from its translated text (zembro::kb::withMnemonic); `used` carries the letters taken.
+void giveMnemonics(const std::vector<QAbstractButton *> &buttons, QSet<QChar> &used);
 
 // The six category buttons of an argument list (GroupBox1, RadioButton1 to 6), two a row in
 // condensed type, since their names run long in some languages; chosen gets the index of the

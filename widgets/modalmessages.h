@@ -15,6 +15,7 @@ public:
     void info(const QString &text) override;
     void ok(const QString &text) override;
     bool yesNo(const QString &text) override;
+    int choiceNumbered(int number, const QString &text, const QStringList &answers, int cancel) override;
     void beep() override;
 
 private:

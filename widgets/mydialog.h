@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -16,6 +17,14 @@ public:
     enum Kind { Message = 1, Question = 2 };
     MyDialog(const QString &text, Kind kind, const QString &yesCaption, const QString &noCaption,
              zembro::kb::UserMessages &beeper, QWidget *parent = nullptr);
+    // A question with answers of its own (buttons "choice0", "choice1", ... left to right);
+    // `cancel` is focused and is what Escape answers. answer() is "choice<i>".
+    MyDialog(const QString &text, const QStringList &answers, int cancel, zembro::kb::UserMessages &beeper,
+             QWidget *parent = nullptr);
+
+    // Centred on the window that asked, beside the list the student works in there (the focused
+    // list), never over it.
+    void placeOver(QWidget *asker);
 
     QString answer() const { return m_answer; }
 
@@ -30,6 +39,7 @@ private:
     void answerWith(const QString &answer);
 
     Kind m_kind;
+    QString m_cancel; // what Escape answers; empty: Escape only beeps
     QString m_answer;
     zembro::kb::UserMessages &m_beeper;
 };

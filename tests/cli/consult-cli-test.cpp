@@ -87,7 +87,7 @@ TEST(CliConsult, ChosenCaseSavedStoppedThenLoaded) {
     EXPECT_EQ(events[0].toObject()["message"].toInt(), 218);
     EXPECT_EQ(events[1].toObject()["message"].toInt(), 411);
     EXPECT_TRUE(events[2].toObject()["message"].isNull());
-    EXPECT_TRUE(events[2].toObject()["text"].toString().contains(" saved as "));
+    EXPECT_TRUE(events[2].toObject()["text"].toString().startsWith("Saved as "));
     EXPECT_EQ(events[3].toObject()["message"].toInt(), 488);
     EXPECT_TRUE(events[3].toObject()["answer"].toBool());
     EXPECT_EQ(state["imputdatabv"].toObject()["buget"].toDouble(), 100); // statistics zeroed at start

@@ -146,7 +146,7 @@ TEST_F(LectureCli, LectureDetailListsWithTheirPopups) {
         ASSERT_EQ(lines.size(), 7);
         EXPECT_EQ(lines[0], "Diagnose: Falciparum malaria");
         EXPECT_EQ(lines[1], "Symptom: " + row["name"].toString());
-        EXPECT_EQ(lines[3], "Sensivity: " + QString::number(row["cont_sens"].toDouble(), 'f', 2));
+        EXPECT_EQ(lines[3], "Sensitivity: " + QString::number(row["cont_sens"].toDouble(), 'f', 2));
     }
     EXPECT_EQ(shown,
               column("select a.nrs from assocdata a join sym s on s.nrs=a.nrs where a.nrz=58 and s.ttype>0 "

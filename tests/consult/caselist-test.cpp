@@ -3,6 +3,7 @@
 #include "consult/consultlist.h"
 #include "kb/settings.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace zembro;
@@ -29,6 +30,7 @@ struct LevelCase {
     const char *level;
     std::vector<int> caseList;      // the diagnoses a tutor may hide, catalogue order
     std::vector<int> diagnosisList; // the consultation's list of diagnoses to propose
+    const char *change = nullptr;   // a statement run on the fixture first
 };
 
 class ListsByLevel : public testing::TestWithParam<LevelCase> {};
@@ -37,22 +39,33 @@ TEST_P(ListsByLevel, OfferTheLevelsDiagnoses) {
     test::ConsultFixture f;
     f.settings().p_str = f.settings().region_field = QString::fromLatin1(GetParam().region);
     f.settings().user_level = QString::fromLatin1(GetParam().level);
+    if (GetParam().change)
+        f.dm().execute(QString::fromLatin1(GetParam().change));
     consult::CaseList list(f.dm(), f.settings());
-    EXPECT_EQ(numbers(list.rows()), GetParam().caseList);
+    const std::vector<int> cases = numbers(list.rows());
+    EXPECT_EQ(cases, GetParam().caseList);
     ConsultList right(f.dm(), f.settings());
     right.setCategory(ConsultList::Diagnoses);
-    EXPECT_EQ(numbers(right.rows()), GetParam().diagnosisList);
+    const std::vector<int> proposable = numbers(right.rows());
+    EXPECT_EQ(proposable, GetParam().diagnosisList);
+    // Every case offered can be proposed, or it could never be won.
+    for (int nrz : cases)
+        EXPECT_NE(std::find(proposable.begin(), proposable.end(), nrz), proposable.end()) << nrz;
     EXPECT_TRUE(f.messages.databaseErrors().isEmpty())
         << f.messages.databaseErrors().join('\n').toStdString();
 }
 
 // Nurses: Startup 1 and a regional prior of at least the nurse limit (0.05); doctors: Startup
-// 1 or 2; general practice: Startup_GP, whatever the level.
-INSTANTIATE_TEST_SUITE_P(Consult, ListsByLevel,
-                         testing::Values(LevelCase{"P_AFRICA", "Nurse", {1, 5}, {3, 4, 1, 5}},
-                                         LevelCase{"P_AFRICA", "Junior", {3, 1, 2, 5}, {3, 4, 1, 2, 5, 6}},
-                                         LevelCase{"P_GP", "Nurse", {3, 2}, {3, 4, 1, 2, 5, 6}},
-                                         LevelCase{"P_GP", "Junior", {3, 2}, {3, 4, 1, 2, 5, 6}}));
+// 1 or 2; general practice: Startup_GP, for nurses only where the prior reaches the limit.
+INSTANTIATE_TEST_SUITE_P(
+    Consult, ListsByLevel,
+    testing::Values(
+        LevelCase{"P_AFRICA", "Nurse", {1, 5}, {3, 4, 1, 5}},
+        LevelCase{"P_AFRICA", "Junior", {3, 1, 2, 5}, {3, 4, 1, 2, 5, 6}},
+        LevelCase{"P_GP", "Nurse", {3, 2}, {3, 4, 1, 2, 5, 6}},
+        LevelCase{"P_GP", "Junior", {3, 2}, {3, 4, 1, 2, 5, 6}},
+        LevelCase{"P_GP", "Nurse", {2}, {4, 1, 2, 5, 6}, "update diag set p_gp=0.01 where nrz=3"},
+        LevelCase{"P_GP", "Junior", {3, 2}, {3, 4, 1, 2, 5, 6}, "update diag set p_gp=0.01 where nrz=3"}));
 
 TEST(CaseList, QuickSearchRanksByPositionAndRefusesLettersOutsideTheList) {
     test::ConsultFixture f;

@@ -223,6 +223,10 @@ TEST(Consultation, SavesTheEnteredArgumentsAndSaysWhere) {
     const std::optional<QString> path = c.save(f.dir.path(), QTime(9, 5)).path;
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(*path, QDir(f.dir.path()).filePath(QStringLiteral("DIAG001_95.xml")));
+    // Mid-case the message names the file only; once solved, the diagnosis as well.
+    EXPECT_EQ(f.takeMessages(), QStringList{QStringLiteral("Saved as ") + *path});
+    c.markSolved();
+    ASSERT_EQ(c.save(f.dir.path(), QTime(9, 5)).path, path);
     EXPECT_EQ(f.takeMessages(), QStringList{QStringLiteral("Malaria(1) saved as ") + *path});
     QFile file(*path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -241,6 +245,26 @@ TEST(Consultation, SavesTheEnteredArgumentsAndSaysWhere) {
         << said[0].toStdString();
     EXPECT_FALSE(said[0].contains(QStringLiteral(") saved as ")));
     EXPECT_FALSE(QDir(nowhere).exists());
+}
+
+// Ending asks once, three ways; only the third keeps the consultation, and nothing is changed.
+TEST(Consultation, TheEndQuestionOffersToContinue) {
+    Fixture f;
+    f.choose(1, 136, 112, 1, 3);
+    Consultation c(f.run, f.record);
+    ASSERT_TRUE(c.start());
+    f.takeMessages();
+    const std::pair<int, Consultation::Ending> cases[] = {{0, Consultation::Ending::WithHistory},
+                                                          {1, Consultation::Ending::WithoutHistory},
+                                                          {2, Consultation::Ending::Continue},
+                                                          {7, Consultation::Ending::Continue}};
+    for (const auto &[choice, ending] : cases) {
+        f.messages.scriptChoice(choice);
+        EXPECT_EQ(c.askToEnd(), ending) << choice;
+    }
+    ASSERT_EQ(f.messages.entries().size(), 4u);
+    EXPECT_EQ(f.messages.entries()[0].number, 488);
+    EXPECT_EQ(c.engine().stepCount(), 4);
 }
 
 } // namespace

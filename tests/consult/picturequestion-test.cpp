@@ -161,6 +161,33 @@ TEST_F(PictureQuizTest, DrawnNegativePicturesAreRightAsTheirOwnAnswer) {
     EXPECT_EQ(messages.texts(), QStringList());
 }
 
+// The teaching base's stool examination offers the non-pathogen answer, and every look-alike
+// is one.
+TEST_F(PictureQuizTest, AStoolLookAlikeIsRightAsANonPathogenWhereTheGroupOffersIt) {
+    run.dm().execute("insert into expands (nrsexp, nrsarg, contcons) values (160, 3001, 0)");
+    for (int draw = 0; draw < 4; ++draw) {
+        PictureQuiz quiz = ask(161, false, true);
+        ASSERT_TRUE(quiz.shown());
+        const std::vector<int> right = quiz.rightAnswers();
+        EXPECT_NE(std::find(right.begin(), right.end(), 3001), right.end())
+            << quiz.storedPath().toStdString();
+        EXPECT_EQ(quiz.answer(3001), Outcome::Right);
+        EXPECT_EQ(counters(), std::make_pair(draw + 1, 0));
+    }
+}
+
+TEST_F(PictureQuizTest, AQuestionAskedAgainIsJudgedButNotCounted) {
+    const QString name = QStringLiteral("Ring forms");
+    for (const auto &[answer, outcome] : {std::pair{151, Outcome::Right}, std::pair{3000, Outcome::Wrong}}) {
+        messages.clear();
+        messages.scriptAnswers({false});
+        PictureQuiz quiz(run, {151, name, true, false, 1, false}, [](const QByteArray &) { return true; });
+        EXPECT_EQ(quiz.answer(answer), outcome);
+        EXPECT_EQ(counters(), std::make_pair(0, 0));
+        EXPECT_EQ(messages.entries().back().number, outcome == Outcome::Right ? 238 : 445);
+    }
+}
+
 TEST_F(PictureQuizTest, SameSeedDrawsTheSamePicture) {
     std::vector<QString> first, second;
     for (std::vector<QString> *drawn : {&first, &second}) {

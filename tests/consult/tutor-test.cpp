@@ -217,6 +217,65 @@ TEST(Tutor, TheNextConsultationStartsWithoutAPictureAsked) {
     EXPECT_FALSE(tutor.pictureAsked());
 }
 
+TEST(Tutor, AQuestionAskedAgainAfterARemovalCountsOnce) {
+    Fixture f;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ASSERT_EQ(f.tutor.ask(4), Question::Answered);
+        ASSERT_TRUE(f.consultation.removeLast());
+    }
+    EXPECT_EQ(f.counter("dintel"), 1);
+    // A group's picture question, asked again once its children are removed, is not counted.
+    ASSERT_EQ(f.tutor.ask(20), Question::Answered);
+    ASSERT_TRUE(f.consultation.removeLast());
+    ASSERT_TRUE(f.consultation.removeLast());
+    ASSERT_EQ(f.tutor.ask(20), Question::Answered);
+    ASSERT_EQ(f.dialogs.pictures.size(), 2u);
+    EXPECT_TRUE(f.dialogs.pictures[0].counts);
+    EXPECT_FALSE(f.dialogs.pictures[1].counts);
+    // Another consultation counts afresh.
+    consult::Consultation next(f.run, f.record);
+    Tutor tutor(f.run, next, f.dialogs);
+    ASSERT_TRUE(next.start());
+    ASSERT_EQ(tutor.ask(4), Question::Answered);
+    EXPECT_EQ(f.counter("dintel"), 2);
+}
+
+TEST(Tutor, AGroupWhoseChildrenAllConflictSaysWhyAndCountsAsAsked) {
+    Fixture f;
+    f.dm().execute(QStringLiteral("insert into excludes (nrs, nrsexclude) values (136, 27), (136, 117)"));
+    EXPECT_EQ(f.tutor.ask(20), Question::Refused);
+    EXPECT_EQ(f.numbers(), (std::vector<int>{391, 391}));
+    EXPECT_EQ(f.tutor.ask(20), Question::Refused);
+    EXPECT_EQ(f.numbers(), (std::vector<int>{435}));
+    EXPECT_TRUE(f.entered().empty());
+    EXPECT_EQ(f.budget(), 100);
+}
+
+// A group takes a step for each child it answers: refused whole when they do not fit in the
+// steps left (59 in all), whatever the number of children.
+TEST(Tutor, AGroupIsRefusedWhenItsChildrenDoNotFit) {
+    const std::pair<int, Question> cases[] = {{56, Question::Answered}, {58, Question::Refused}};
+    for (const auto &[already, expected] : cases) {
+        Fixture f;
+        for (int numero = 5; numero <= already; ++numero)
+            f.dm()
+                .query(QStringLiteral("insert into sintomis (numero, nrs, presente, mayuni, nrs_nm) "
+                                      "values (?1, ?2, 0, 0, 'filler')"))
+                .bind(numero)
+                .bind(5000 + numero)
+                .run();
+        ASSERT_EQ(f.consultation.engine().stepCount(), already);
+        EXPECT_EQ(f.tutor.ask(20), expected) << already;
+        if (expected == Question::Refused) {
+            EXPECT_EQ(f.numbers(), (std::vector<int>{447}));
+            EXPECT_EQ(f.consultation.engine().stepCount(), already);
+            EXPECT_EQ(f.budget(), 100);
+        } else {
+            EXPECT_EQ(f.consultation.engine().stepCount(), already + 2);
+        }
+    }
+}
+
 // The five verdicts and the guards of the cutoff.
 TEST(Tutor, AProposalIsJudgedForPlausibilityCutoffAndTheArgumentsLeft) {
     Fixture f;

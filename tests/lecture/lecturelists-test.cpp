@@ -79,9 +79,9 @@ TEST(AssociationPopup, SevenLinesWithTheirRoundings) {
         const char *numbers;
     };
     const Case cases[] = {
-        {0.5, 1.24, 5.9, "Sensivity: 0.50\n\nConf.Power: 1.2\nExcl.Power: 5"}, // pe truncated, not rounded
-        {1.0, -0.04, -2.7, "Sensivity: 1.00\n\nConf.Power: -0.0\nExcl.Power: -2"},
-        {0.126, 10.0, 0.0, "Sensivity: 0.13\n\nConf.Power: 10.0\nExcl.Power: 0"},
+        {0.5, 1.24, 5.9, "Sensitivity: 0.50\n\nConf.Power: 1.2\nExcl.Power: 5"}, // pe truncated, not rounded
+        {1.0, -0.04, -2.7, "Sensitivity: 1.00\n\nConf.Power: -0.0\nExcl.Power: -2"},
+        {0.126, 10.0, 0.0, "Sensitivity: 0.13\n\nConf.Power: 10.0\nExcl.Power: 0"},
     };
     for (const Case &c : cases) {
         lecture::AssociationRow row;
@@ -91,6 +91,18 @@ TEST(AssociationPopup, SevenLinesWithTheirRoundings) {
         EXPECT_EQ(lecture::associationPopup("Malaria", "Crab's claw", row).toStdString(),
                   std::string("Diagnose: Malaria\nSymptom: Crab's claw\n\n") + c.numbers);
     }
+}
+
+// The window shows the pop-up in the chosen language.
+TEST(AssociationPopup, LabelsComeInTheChosenLanguage) {
+    lecture::AssociationRow row;
+    row.contSens = 0.5;
+    row.contPc = 1.24;
+    row.contPe = 5.9;
+    const lecture::PopupLabels italian{"Diagnosi", "Sintomo", "Sensibilità", "Potere conf.", "Potere escl."};
+    EXPECT_EQ(lecture::associationPopup("Malaria", "Febbre", row, italian),
+              QStringLiteral("Diagnosi: Malaria\nSintomo: Febbre\n\nSensibilità: 0.50\n\nPotere conf.: 1.2\n"
+                             "Potere escl.: 5"));
 }
 
 TEST_F(LectureListsTest, DiagnosisSearchRanksByMatchPositionAndRefusesMisses) {

@@ -8,10 +8,12 @@
 #include "kb/names.h"
 #include "kb/recordingmessages.h"
 #include "kb/statement.h"
+#include "kb/uiconventions.h"
 #include "shell/menuwindow.h"
 #include "ui/runcontext.h"
 #include "ui/windowsteps.h"
 #include "widgets/context.h"
+#include "widgets/mydialog.h"
 #include "widgets/searchkeyfilter.h"
 
 #include <QApplication>
@@ -23,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +42,14 @@ void clickRow(QTableView *view, int row) {
 
 int rows(QWidget *window, const char *grid) {
     return child<QTableView>(window, grid)->model()->rowCount();
+}
+
+// Presses Tab from the focused control until `target` has the focus: every control is reached
+// in turn. False when it is not reached within a full round.
+bool tabTo(QWidget *window, QWidget *target) {
+    for (int i = 0; i < 60 && window->focusWidget() != target; ++i)
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
+    return window->focusWidget() == target;
 }
 
 } // namespace
@@ -66,6 +78,172 @@ private slots:
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
         QVERIFY(opened);
         QVERIFY(menu.isVisible());
+    }
+
+    // The menu by keys: arrows walk the tiles, Enter opens the focused one (never SETUP), and
+    // Escape asks before the program ends, keeping it by default.
+    void menuFollowsTheKeyboard() {
+        QWidget owner;
+        MenuWindow menu(m_run->context, &owner);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        auto *lecture = menu.findChild<QAbstractButton *>("lecture");
+        auto *consultation = menu.findChild<QAbstractButton *>("consultation");
+        lecture->setFocus();
+        QTest::keyClick(lecture, Qt::Key_Down);
+        QCOMPARE(menu.focusWidget(), menu.findChild<QAbstractButton *>("expert"));
+        QTest::keyClick(menu.focusWidget(), Qt::Key_Right);
+        QCOMPARE(menu.focusWidget(), consultation);
+        QTest::keyClick(menu.focusWidget(), Qt::Key_Down); // the edge: stays
+        QCOMPARE(menu.focusWidget(), consultation);
+        bool opened = false;
+        whenShown("choose_diag_f", [&](QWidget *w) {
+            opened = true;
+            child<QPushButton>(w, "Comando17")->click();
+        });
+        QTest::keyClick(consultation, Qt::Key_Return);
+        QVERIFY(opened);
+        QVERIFY(!m_run->settings.back_to_setup);
+        QVERIFY(menu.isVisible());
+
+        // Escape: asked, and keeping going (the cancel) keeps the menu.
+        m_run->messages.scriptChoice(1);
+        QTest::keyClick(menu.focusWidget(), Qt::Key_Escape);
+        QVERIFY(menu.isVisible());
+        QCOMPARE(m_run->messages.entries().back().number, 586);
+        // Every control is reached by Tab; STOP, confirmed, ends it.
+        QVERIFY(tabTo(&menu, child<QPushButton>(&menu, "Button2")));
+        QVERIFY(tabTo(&menu, child<QPushButton>(&menu, "Button1")));
+        m_run->messages.scriptChoice(0);
+        QTest::keyClick(menu.focusWidget(), Qt::Key_Return);
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(menu.result(), int(QDialog::Rejected));
+    }
+
+    // A whole consultation by keys alone: a random case, a question typed and asked with Enter,
+    // a diagnosis proposed from the diagnoses list (Alt+letter), Escape that changes nothing,
+    // and STOP with Enter, first kept going, then ended.
+    void wholeConsultationByKeys() {
+        kb::RecordingMessages &messages = m_run->messages;
+        m_run->run.seedRandom(5);
+        CaseSelectionWindow selection(m_run->context, nullptr);
+        selection.show();
+        QVERIFY(QTest::qWaitForWindowActive(&selection));
+        auto *random = child<QRadioButton>(&selection, "random");
+        QVERIFY(tabTo(&selection, random) || tabTo(&selection, child<QRadioButton>(&selection, "choose")));
+        if (!random->isChecked())
+            QTest::keyClick(selection.focusWidget(), Qt::Key_Down); // the arrows move within the group
+        QVERIFY(random->isChecked());
+        auto *start = child<QPushButton>(&selection, "Button1");
+        QVERIFY(tabTo(&selection, start));
+
+        QStringList seen;
+        whenShown("consultation_f", [&](QWidget *c) {
+            seen << "consultation";
+            // A failed step must not leave the modal window waiting for ever.
+            const auto closeAnyway = qScopeGuard([c] { static_cast<QDialog *>(c)->done(QDialog::Rejected); });
+            QVERIFY(QTest::qWaitForWindowActive(c));
+            auto *list = child<QTableView>(c, "MyNoHorScrollDBGrid2");
+            auto *entered = child<QTableView>(c, "MyNoHorScrollDBGrid1");
+            QCOMPARE(c->focusWidget(), list);
+            const int before = entered->model()->rowCount();
+
+            // Ask by typing: a finding of a diagnosis still in the running, no picture, no group.
+            const QString name = m_run->dm.readString(
+                "select sympe from sym where bitmap=0 and ttype>1 and nrs<3000 and nrs not in (select nrs "
+                "from sintomis) and nrs not in (select nrsexp from expands) and nrs in (select nrs from "
+                "assocdata where nrz in (select nrz from diagnosid)) order by length(sympe) desc limit 1");
+            QVERIFY(!name.isEmpty());
+            QTest::keyClicks(list, name);
+            for (int i = 0; i < 40 && list->currentIndex().data().toString() != name; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->currentIndex().data().toString(), name);
+            QTest::keyClick(list, Qt::Key_Return);
+            QCOMPARE(entered->model()->rowCount(), before + 1);
+            const int asked = entered->model()->rowCount();
+
+            // Propose: Alt and the diagnoses' letter, the name typed, Enter.
+            auto *diagnoses = child<QRadioButton>(c, "RadioButton6");
+            const QChar letter = kb::mnemonicOf(diagnoses->text());
+            QVERIFY(!letter.isNull());
+            // Shortcuts go to the active window; the question's steps may have taken that away.
+            c->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(c));
+            // Through the window, as a keyboard types: a shortcut belongs to the window.
+            QTest::keyClick(c->windowHandle(), Qt::Key(letter.toUpper().unicode()), Qt::AltModifier);
+            QTRY_VERIFY(diagnoses->isChecked());
+            QTRY_COMPARE(c->focusWidget(), list);
+            // A diagnosis that holds every present argument: judged, with no window to open.
+            const QString disease = m_run->dm.readString(
+                "select zieke from diag where nrz in (select nrz from diagnosid) order by nrz limit 1");
+            QTest::keyClicks(list, disease);
+            for (int i = 0; i < 40 && list->currentIndex().data().toString() != disease; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->currentIndex().data().toString(), disease);
+            QTest::keyClick(list, Qt::Key_Return);
+            const int verdict = messages.entries().back().number;
+            QVERIFY2(QList<int>({213, 214, 529, 532, 537}).contains(verdict),
+                     qPrintable(QString::number(verdict)));
+            QVERIFY(child<QRadioButton>(c, "RadioButton5")->isChecked());
+
+            // Escape, in the list and on a button, leaves the consultation as it was.
+            const qsizetype said = messages.entries().size();
+            QTest::keyClick(list, Qt::Key_Escape);
+            auto *cutoff = child<QPushButton>(c, "Button1");
+            QVERIFY(tabTo(c, cutoff)); // Tab leaves the list for the buttons
+            QTest::keyClick(cutoff, Qt::Key_Escape);
+            QVERIFY(c->isVisible());
+            QCOMPARE(entered->model()->rowCount(), asked);
+            QCOMPARE(messages.entries().size(), said);
+
+            // STOP by Enter: the third answer keeps the consultation intact, then it ends.
+            auto *stop = child<QPushButton>(c, "Comando17");
+            QVERIFY(tabTo(c, stop));
+            messages.scriptChoice(2);
+            QTest::keyClick(stop, Qt::Key_Return);
+            QCOMPARE(messages.entries().back().number, 488);
+            QVERIFY(c->isVisible());
+            QCOMPARE(entered->model()->rowCount(), asked);
+            QVERIFY(tabTo(c, stop));
+            messages.scriptChoice(1); // no history
+            QTest::keyClick(stop, Qt::Key_Return);
+            QVERIFY(!c->isVisible());
+        });
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(seen, QStringList{"consultation"});
+        QVERIFY(selection.isVisible());
+        QVERIFY2(messages.databaseErrors().isEmpty(), qPrintable(messages.databaseErrors().join('\n')));
+    }
+
+    // In another language every control shows its translated text with an Alt+letter of its
+    // own; no English design text is left.
+    void captionsAreTranslatedWithTheirOwnLetters() {
+        zembro::kb::confirmSetup(m_run->dm, m_run->settings, {1, 0, false}); // Italian
+        zembro::consult::CaseRecord record;
+        m_run->run.seedRandom(11);
+        QVERIFY(zembro::consult::CaseSelection(m_run->run, record).drawRandom());
+        ConsultationWindow window(m_run->context, record, nullptr);
+        QVERIFY(window.startConsultation({}));
+        window.show();
+        QSet<QChar> letters;
+        const QStringList english{"DIAGNOSE", "ARGUMENT", "GRAPHIC", "Budget : EURO", "SYMPTOMS", "POWER"};
+        for (QAbstractButton *b : window.findChildren<QAbstractButton *>()) {
+            if (!b->isVisible())
+                continue;
+            QVERIFY2(!english.contains(QString(b->text()).remove('&').trimmed()), qPrintable(b->text()));
+            const QChar letter = kb::mnemonicOf(b->text());
+            QVERIFY2(!letter.isNull(), qPrintable(b->objectName() + " " + b->text()));
+            QVERIFY2(!letters.contains(letter), qPrintable(b->text()));
+            letters.insert(letter);
+        }
+        for (QLabel *l : window.findChildren<QLabel *>())
+            QVERIFY2(!english.contains(l->text()), qPrintable(l->text()));
+        auto *power = child<QTableView>(&window, "TMSFMXGrid1");
+        for (int c = 0; c < 2; ++c)
+            QVERIFY(!english.contains(power->model()->headerData(c, Qt::Horizontal).toString()));
+        // The known arguments say present or absent in words, not -1 and 0.
+        auto *entered = child<QTableView>(&window, "MyNoHorScrollDBGrid1");
+        QCOMPARE(entered->model()->index(0, 1).data().toString(), m_run->dm.text(180));
     }
 
     // A chosen case from the first click to its history, then the saved file replayed.
@@ -145,8 +323,10 @@ private slots:
                 QVERIFY(c->isVisible());
                 child<QPushButton>(c, "Button5")->click();
                 const QString said = messages.texts().last();
-                QVERIFY2(said.startsWith(disease + QStringLiteral("(")), qPrintable(said));
-                savedPath = said.mid(said.indexOf(QStringLiteral(" saved as ")) + 10);
+                // Mid-case the message must not give the diagnosis away.
+                QVERIFY2(said.startsWith(QStringLiteral("Saved as ")), qPrintable(said));
+                QVERIFY2(!said.contains(disease), qPrintable(said));
+                savedPath = said.mid(9);
                 QVERIFY(QFile::exists(savedPath));
                 whenShown("Form16", [&](QWidget *h) {
                     seen << "history";
@@ -369,6 +549,46 @@ private slots:
         QVERIFY(child<QRadioButton>(&selection, "choose")->isChecked());
         QVERIFY(child<QTableView>(&selection, "MyNoHorScrollDBGrid1")->isEnabled());
         QVERIFY(!child<QPushButton>(&selection, "Button1")->isEnabled());
+    }
+
+    // Not a check: with ZEMBRO_SCREENSHOTS naming a folder (and a real display, as under
+    // xvfb-run with QT_QPA_PLATFORM=xcb) it saves the menu and a consultation as PNGs.
+    void screenshotsWhenAsked() {
+        const QString folder = qEnvironmentVariable("ZEMBRO_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("ZEMBRO_SCREENSHOTS names no folder");
+        const auto shoot = [&](QWidget &window, const char *name) {
+            QTest::qWait(300);
+            QVERIFY(window.screen()->grabWindow(0).save(QDir(folder).filePath(QString::fromLatin1(name))));
+        };
+        QWidget owner;
+        MenuWindow menu(m_run->context, &owner);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.findChild<QAbstractButton *>("consultation")->setFocus();
+        shoot(menu, "tutor-menu.png");
+        menu.hide();
+
+        zembro::consult::CaseRecord record;
+        m_run->run.seedRandom(5);
+        QVERIFY(zembro::consult::CaseSelection(m_run->run, record).drawRandom());
+        ConsultationWindow window(m_run->context, record, nullptr);
+        QVERIFY(window.startConsultation({}));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *list = child<QTableView>(&window, "MyNoHorScrollDBGrid2");
+        list->setFocus();
+        QTest::keyClicks(list, "fev");
+        shoot(window, "tutor-consultation.png");
+        // The closing question, over the consultation and beside its list.
+        MyDialog ending(m_run->dm.text(488),
+                        {"YES", "NO", m_run->dm.textOr(585, "Continue the consultation")}, 2, m_run->messages,
+                        &window);
+        ending.placeOver(&window);
+        ending.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ending));
+        shoot(window, "tutor-consultation-end.png");
+        ending.hide();
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "kb/recordingmessages.h"
 #include "kb/settings.h"
 #include "kb/sqltext.h"
+#include "kb/uiconventions.h"
 #include "shell/menuwindow.h"
 #include "support/fixturekb.h"
 #include "ui/runcontext.h"
@@ -151,6 +152,36 @@ private slots:
                  qPrintable(m_messages->databaseErrors().join(QLatin1Char(10))));
     }
 
+    // By keyboard: Tab walks every control in reading order (the list keeps it no longer),
+    // each button has an Alt+letter of its own, and Enter on the focused button acts.
+    void everyControlByKeyboard() {
+        ExpertWindow window(*m_context, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *arguments = window.findChild<QTableView *>("TMSFMXGrid1");
+        arguments->setFocus();
+        QStringList reached;
+        for (int i = 0; i < 30 && !reached.contains("Comando17"); ++i) {
+            QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+            reached << window.focusWidget()->objectName();
+        }
+        for (const char *name :
+             {"RadiantArrow1", "RadiantArrow2", "TMSFMXGrid3", "Button2", "BitBtn1", "Comando17"})
+            QVERIFY2(reached.contains(QLatin1String(name)), qPrintable(reached.join(' ')));
+        QVERIFY(reached.indexOf("RadiantArrow1") < reached.indexOf("TMSFMXGrid3"));
+        QSet<QChar> letters;
+        for (QAbstractButton *b : window.findChildren<QAbstractButton *>()) {
+            if (b->text().isEmpty())
+                continue; // the arrows
+            const QChar letter = zembro::kb::mnemonicOf(b->text());
+            QVERIFY2(!letter.isNull() && !letters.contains(letter), qPrintable(b->text()));
+            letters.insert(letter);
+        }
+        // Enter on the focused EXIT says goodbye and closes the window.
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+    }
+
     void wholeCase() {
         ExpertWindow window(*m_context, nullptr);
         window.show();
@@ -202,8 +233,13 @@ private slots:
         QVERIFY(power->model()->rowCount() > 0);
         QVERIFY(!window.findChild<QProgressBar *>("ProgressBar1")->isVisible());
         const QModelIndex pc = power->model()->index(0, 2);
+        const QString clickedArgument = power->model()->index(0, 1).data().toString();
         QTest::mouseClick(power->viewport(), Qt::LeftButton, {}, power->visualRect(pc).center());
         QCOMPARE(entered->model()->rowCount(), 3);
+        // The table shows the entry at once: the entered argument's rows are gone.
+        QVERIFY(power->isVisible());
+        for (int row = 0; row < power->model()->rowCount(); ++row)
+            QVERIFY(power->model()->index(row, 1).data().toString() != clickedArgument);
         powerButton->click();
         QVERIFY(!power->isVisible());
         QVERIFY(entered->isVisible());

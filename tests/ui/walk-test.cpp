@@ -66,7 +66,9 @@ private slots:
         QVERIFY(!child<QLabel>(&start, "Image1")->isVisible());
         QCOMPARE(m_dm->isOpen(), false);
         QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), 5000);
-        QVERIFY(m_messages->entries().empty());
+        // STOP asked only whether the program ends.
+        QCOMPARE(m_messages->entries().size(), size_t(1));
+        QCOMPARE(m_messages->entries()[0].number, 586);
         QCOMPARE(m_run->settings.str_str, QStringLiteral("FR"));
     }
 
@@ -139,7 +141,8 @@ private slots:
         QTest::keyClick(focus ? focus : &setup, Qt::Key_Return);
         QVERIFY(menu);
         QCOMPARE(setup.result(), int(QDialog::Accepted));
-        QVERIFY(m_messages->entries().empty());
+        QCOMPARE(m_messages->entries().size(), size_t(1)); // STOP asked whether the program ends
+        QCOMPARE(m_messages->entries()[0].number, 586);
     }
 
 private:
