@@ -4,10 +4,13 @@
 #include "cli/consultcommand.h"
 #include "cli/lecturecommands.h"
 #include "cli/openkb.h"
+#include "cli/usage.h"
 
 #include "kb/languagesetup.h"
 #include "kb/settings.h"
 #include "kb/vocabulary.h"
+
+#include "version.h"
 
 #include <optional>
 
@@ -15,22 +18,8 @@ namespace zembro::cli {
 
 namespace {
 
-const char *const usageText =
-    "usage: zembro-cli [--kb FILE] setup --lang EN|IT|DU|GE|FR|PO|SP|INDO "
-    "--region P_AFRICA|P_ASIA|P_AMERICA|P_TRAVEL|P_GP\n"
-    "       zembro-cli [--kb FILE] case [--json] ITEM...\n"
-    "       zembro-cli [--kb FILE] powertable [--json] ITEM...\n"
-    "       zembro-cli [--kb FILE] lecture --json (--diagnosis NRZ | --argument NRS)\n"
-    "       zembro-cli [--kb FILE] patterns --json [--side NRZ] ITEM...\n"
-    "       zembro-cli [--kb FILE] consult [--json] CASE [--level Junior|Nurse] [--answers yes|no,...]\n"
-    "                  [--save-dir DIR] [--hypothesis NRZ|none,...] [--picture right|wrong|stop,...]\n"
-    "                  [--seed N] ACTION...\n"
-    "ITEM: +NRS (present), -NRS (absent) or undo (remove the last argument)\n"
-    "CASE: --hidden NRZ --patient NRS --course NRS|0 --start NRS,NRS | --random | --load FILE\n"
-    "ACTION: ask:NRS, propose:NRZ, cutoff, undo, save or stop (last)\n";
-
 int usage(Streams io, const QString &why) {
-    io.err << "zembro-cli: " << why << '\n' << usageText;
+    io.err << "zembro-cli: " << why << '\n' << doc::mainUsage();
     return Usage;
 }
 
@@ -94,10 +83,20 @@ int runCase(const QStringList &words, const QString &kbPath, bool powerTable, St
     return kb.run.dm().failures() == 0 ? Success : Failure;
 }
 
-int run(const QStringList &argsIn, const QString &defaultKb, Streams io) {
+int run(const QStringList &argsIn, const LocateBase &locate, Streams io) {
+    if (argsIn == QStringList{QStringLiteral("--help")}) {
+        io.out << doc::help();
+        return Success;
+    }
+    if (argsIn == QStringList{QStringLiteral("--version")}) {
+        io.out << "zembro-cli " ZEMBRO_VERSION "\n";
+        return Success;
+    }
     QStringList args = argsIn;
-    QString kbPath = defaultKb;
-    if (!args.isEmpty() && args.first() == QStringLiteral("--kb")) {
+    QString kbPath;
+    QString saveDir;
+    const bool named = !args.isEmpty() && args.first() == QStringLiteral("--kb");
+    if (named) {
         if (args.size() < 2)
             return usage(io, QStringLiteral("--kb needs a file"));
         kbPath = args[1];
@@ -105,6 +104,18 @@ int run(const QStringList &argsIn, const QString &defaultKb, Streams io) {
     }
     if (args.isEmpty())
         return usage(io, QStringLiteral("no command"));
+    if (!named) {
+        // The same base the desktop program would use: beside the program, or the user's copy.
+        const install::Placement place = locate();
+        for (const QString &message : place.messages)
+            io.err << "zembro-cli: " << message << '\n';
+        if (!place.failure.isEmpty()) {
+            io.err << place.failure << '\n';
+            return KnowledgeBaseUnusable;
+        }
+        kbPath = place.knowledgeBase;
+        saveDir = place.saveFolder;
+    }
     const QString command = args.takeFirst();
     if (command == QStringLiteral("case") || command == QStringLiteral("powertable"))
         return runCase(args, kbPath, command == QStringLiteral("powertable"), io);
@@ -113,7 +124,7 @@ int run(const QStringList &argsIn, const QString &defaultKb, Streams io) {
     if (command == QStringLiteral("patterns"))
         return runPatterns(args, kbPath, io);
     if (command == QStringLiteral("consult"))
-        return runConsult(args, kbPath, io, [&](const QString &why) { return usage(io, why); });
+        return runConsult(args, kbPath, saveDir, io, [&](const QString &why) { return usage(io, why); });
     if (command != QStringLiteral("setup"))
         return usage(io, QStringLiteral("unknown command '") + command + QStringLiteral("'"));
 

@@ -1,6 +1,9 @@
 #pragma once
+#include "install/usercopy.h"
+
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 namespace zembro::cli {
 
@@ -19,8 +22,11 @@ struct Streams {
     QTextStream &err;
 };
 
-// Runs one command line (without the program name); the default knowledge base is the file
-// beside the executable.
-int run(const QStringList &args, const QString &defaultKb, Streams io);
+// Finds the knowledge base a run uses when --kb does not name one; called once, after the
+// command line has a command.
+using LocateBase = std::function<install::Placement()>;
+
+// Runs one command line (without the program name).
+int run(const QStringList &args, const LocateBase &locate, Streams io);
 
 } // namespace zembro::cli

@@ -319,7 +319,7 @@ QString toText(const Report &report) {
 
 } // namespace
 
-int runConsult(const QStringList &words, const QString &kbPath, Streams io,
+int runConsult(const QStringList &words, const QString &kbPath, const QString &saveDir, Streams io,
                const std::function<int(const QString &)> &usage) {
     QString why;
     const std::optional<Options> options = parse(words, why);
@@ -426,7 +426,11 @@ int runConsult(const QStringList &words, const QString &kbPath, Streams io,
                 } else if (action == S("undo")) {
                     consultation.removeLast();
                 } else if (action == S("save")) {
-                    const QString folder = o.saveDir.isEmpty() ? kb.run.folder() : o.saveDir;
+                    const QString folder = !o.saveDir.isEmpty() ? o.saveDir
+                                           : !saveDir.isEmpty() ? saveDir
+                                                                : kb.run.folder();
+                    if (o.saveDir.isEmpty() && !saveDir.isEmpty())
+                        QDir().mkpath(folder);
                     const consult::Consultation::SaveResult saved =
                         consultation.save(folder, QTime::currentTime());
                     if (saved.path)

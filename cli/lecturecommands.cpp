@@ -2,6 +2,7 @@
 
 #include "cli/casereport.h"
 #include "cli/openkb.h"
+#include "cli/usage.h"
 #include "kb/languagesetup.h"
 #include "kb/settings.h"
 #include "lecture/lecturelists.h"
@@ -19,13 +20,8 @@ namespace zembro::cli {
 
 namespace {
 
-const char *const usageText =
-    "usage: zembro-cli [--kb FILE] lecture --json (--diagnosis NRZ | --argument NRS)\n"
-    "       zembro-cli [--kb FILE] patterns --json [--side NRZ] ITEM...\n"
-    "ITEM: +NRS (select), -NRS (remove), restart or toggle\n";
-
 int usage(Streams io, const QString &why) {
-    io.err << "zembro-cli: " << why << '\n' << usageText;
+    io.err << "zembro-cli: " << why << '\n' << doc::lectureUsage();
     return Usage;
 }
 

@@ -2,15 +2,18 @@
 #include "cli/commands.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    zembro::install::UserCopy::setApplicationIdentity();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QString defaultKb =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ZEMBRO_VII.IB"));
-    const int status = zembro::cli::run(app.arguments().mid(1), defaultKb, {out, err});
+    const auto locate = [] {
+        return zembro::install::UserCopy(
+                   zembro::install::UserCopy::standardFolders(QCoreApplication::applicationDirPath()))
+            .place();
+    };
+    const int status = zembro::cli::run(app.arguments().mid(1), locate, {out, err});
     out.flush();
     err.flush();
     return status;

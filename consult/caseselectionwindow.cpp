@@ -184,8 +184,8 @@ void CaseSelectionWindow::onStart() {
             openConsultation();
     } else {
         // The folder the consultations are saved in, its DIAG files in any case of the letters.
-        const QString folder = m_context.run.folder().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                : m_context.run.folder();
+        const QString folder = m_context.run.saveFolder().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                    : m_context.run.saveFolder();
         QFileDialog dialog(this, m_context.dm.textOr(574, QStringLiteral("Saved consultation")), folder,
                            QStringLiteral("diag*.xml"));
         dialog.setObjectName(QStringLiteral("OpenDialog1"));

@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -342,8 +343,9 @@ void ConsultationWindow::onRemoveLast() {
 void ConsultationWindow::onSave() {
     if (m_building)
         return;
-    const QString folder =
-        m_context.run.folder().isEmpty() ? QCoreApplication::applicationDirPath() : m_context.run.folder();
+    const QString folder = m_context.run.saveFolder().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                : m_context.run.saveFolder();
+    QDir().mkpath(folder); // the user's documents folder gets its Zembro folder on the first save
     m_consultation.save(folder, QTime::currentTime());
     m_listGrid->setFocus();
 }

@@ -18,7 +18,7 @@ bool QuickSearch::mark(const QString &text) {
         return false;
     struct Match {
         long long rowid;
-        qsizetype position;
+        qsizetype rank;
     };
     std::vector<Match> matches;
     // FOLD drops case and accents on both sides, so "cephalee" finds "Céphalée".
@@ -28,9 +28,13 @@ bool QuickSearch::mark(const QString &text) {
                                         : QStringLiteral(" and (") + m_restriction + QStringLiteral(")")))
         .bind(folded)
         .run([&](const kb::Statement &row) {
-            const kb::NameMatch at = kb::findInName(row.columnString(1), text);
+            const QString name = row.columnString(1);
+            const kb::NameMatch at = kb::findInName(name, text);
+            // Among names matched at the same place, the one typed whole comes first: "fever"
+            // must offer Fever before "Fever of unknown origin".
             if (at.start >= 0)
-                matches.push_back({row.columnInt64(0), at.start + 1});
+                matches.push_back(
+                    {row.columnInt64(0), 2 * (at.start + 1) - (at.length == name.size() ? 1 : 0)});
         });
     if (matches.empty())
         return false;
@@ -39,7 +43,7 @@ bool QuickSearch::mark(const QString &text) {
         const QString mark =
             QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET TELLER=?1 WHERE rowid=?2");
         for (const Match &m : matches)
-            m_dm.query(mark).bind(static_cast<long long>(m.position)).bind(m.rowid).run();
+            m_dm.query(mark).bind(static_cast<long long>(m.rank)).bind(m.rowid).run();
     });
     return true;
 }

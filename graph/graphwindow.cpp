@@ -19,7 +19,11 @@ namespace zembro::graph {
 
 namespace {
 
-const QSize designSize(898, 794);
+// Fits a 1366x768 screen with room for a panel and the title bar; the chart leaves a strip
+// below it for the stop button, so that the button never covers a step name.
+const QSize designSize(1080, 660);
+const QRect chartArea(0, 0, 1080, 616);
+const QRect stopArea(984, 622, 80, 30);
 constexpr int axisFontPixels = 12;
 constexpr int legendFontPixels = 13;
 constexpr int markerSize = 8;
@@ -63,12 +67,12 @@ GraphWindow::GraphWindow(kb::DataModule &dm, QWidget *owner)
     m_chart->legend()->setAlignment(Qt::AlignTop);
     m_baseMargins = m_chart->margins();
     connect(m_chart, &QChart::plotAreaChanged, this, &GraphWindow::placeStepLabels);
-    layout->addWidget(m_view, QRect(QPoint(0, 0), designSize));
+    layout->addWidget(m_view, chartArea);
 
     auto *stop = new QPushButton(QStringLiteral("stop"), this);
     stop->setObjectName(QStringLiteral("Stopbutton"));
     setDesignFontSize(stop, 14);
-    layout->addWidget(stop, QRect(792, 728, 80, 30));
+    layout->addWidget(stop, stopArea);
     connect(stop, &QPushButton::clicked, this, &QDialog::close);
 
     m_priorLabel = dm.text(346);

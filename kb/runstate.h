@@ -34,6 +34,10 @@ public:
     // The folder that holds the two database files; the picture base is looked up there.
     void setFolder(const QString &folder) { m_folder = folder; }
     const QString &folder() const { return m_folder; }
+    // Where consultations are saved by default: the folder of the base unless the run names
+    // another (an installed program saves into the user's documents).
+    void setSaveFolder(const QString &folder) { m_saveFolder = folder; }
+    const QString &saveFolder() const { return m_saveFolder.isEmpty() ? m_folder : m_saveFolder; }
     // The picture database, opened read-only on first use; nullptr (after a message) when it
     // cannot be opened.
     DataModule *pictures();
@@ -50,6 +54,7 @@ private:
     Settings m_settings;
     RepeatTestFlags m_repeatTests;
     QString m_folder;
+    QString m_saveFolder;
     std::mt19937_64 m_random;
 };
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace zembro::kbc {
 
@@ -449,6 +450,68 @@ void checkNames(const Sources &sources, std::vector<SourceError> &errors) {
     }
 }
 
+// Whether `name` occurs in `text` as whole words (both folded): "FEVER" in "PROLONGED FEVER",
+// not "TOS" in "TOSSE".
+bool holdsWords(const QString &text, const QString &name) {
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        const qsizetype end = at + name.size();
+        if ((at == 0 || !text[at - 1].isLetterOrNumber()) &&
+            (end == text.size() || !text[end].isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+// A synonym holding the whole name of another argument ("Fever of unknown origin" under the
+// subacute course) is found by a student who types that name, and taken for it. Most such
+// synonyms name a finer form of their own argument ("Productive cough"); each is confirmed
+// once in reviewedsynonyms.tsv, and an unconfirmed one stops the compile.
+void checkSynonymsNamingOthers(const Sources &sources, std::vector<SourceError> &errors) {
+    const TsvTable &arguments = sources.table(S("arguments.tsv"));
+    const TsvTable &synonyms = sources.table(S("synonyms.tsv"));
+    const TsvTable &reviewed = sources.table(S("reviewedsynonyms.tsv"));
+    if (!synonyms.present())
+        return;
+    std::set<std::tuple<QString, QString, long long, long long>> confirmed;
+    if (reviewed.present())
+        for (const auto &row : reviewed.rows())
+            confirmed.emplace(
+                reviewed.cell(row, S("LANG")), kb::foldForSearch(reviewed.cell(row, S("SYMPE")).trimmed()),
+                reviewed.cell(row, S("NRS")).toLongLong(), reviewed.cell(row, S("NRSOTHER")).toLongLong());
+    for (const kb::Language &language : kb::languages) {
+        const QString code = S(language.code);
+        const QString column = S(language.symColumn).toUpper();
+        struct Name {
+            long long nrs;
+            QString shown;
+            QString folded;
+        };
+        std::vector<Name> names;
+        for (const auto &row : arguments.rows()) {
+            const QString shown = arguments.cell(row, column).trimmed();
+            if (!shown.isEmpty())
+                names.push_back(
+                    {arguments.cell(row, S("NRS")).toLongLong(), shown, kb::foldForSearch(shown)});
+        }
+        for (const auto &row : synonyms.rows()) {
+            if (synonyms.cell(row, S("LANG")) != code)
+                continue;
+            const long long nrs = synonyms.cell(row, S("NRS")).toLongLong();
+            const QString synonym = synonyms.cell(row, S("SYMPE")).trimmed();
+            const QString folded = kb::foldForSearch(synonym);
+            for (const Name &other : names)
+                if (other.nrs != nrs && holdsWords(folded, other.folded) &&
+                    !confirmed.count({code, folded, nrs, other.nrs}))
+                    errors.push_back({synonyms.fileName(), row.line,
+                                      code + S(" synonym '") + synonym + S("' of argument ") +
+                                          QString::number(nrs) + S(" holds the name '") + other.shown +
+                                          S("' of argument ") + QString::number(other.nrs) +
+                                          S(": give it to the argument it names, or confirm it in "
+                                            "reviewedsynonyms.tsv")});
+        }
+    }
+}
+
 } // namespace
 
 std::vector<SourceError> check(const Sources &sources) {
@@ -467,6 +530,7 @@ std::vector<SourceError> check(const Sources &sources) {
         checkRelations(sources, errors);
         checkTeachingRules(sources, errors);
         checkNames(sources, errors);
+        checkSynonymsNamingOthers(sources, errors);
     }
     return errors;
 }

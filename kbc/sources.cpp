@@ -105,6 +105,15 @@ std::vector<FileRule> makeRules() {
                      {{S("LANG"), Kind::LanguageCode, true, S("language")},
                       nrs,
                       {S("SYMPE"), Kind::Name, true, S("synonym")}}});
+    ColumnRule other = nrs;
+    other.name = S("NRSOTHER");
+    rules.push_back({S("reviewedsynonyms.tsv"),
+                     QString(),
+                     false,
+                     {{S("LANG"), Kind::LanguageCode, true, S("language")},
+                      nrs,
+                      {S("SYMPE"), Kind::Name, true, S("synonym")},
+                      other}});
     rules.push_back({S("params.tsv"),
                      S("PARAMTABLE"),
                      true,

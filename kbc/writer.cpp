@@ -172,6 +172,21 @@ void writeClassPictures(kb::Connection &db) {
     }
 }
 
+// The edition of the sources, stamped into the knowledge base as its PRAGMA user_version: an
+// installed program replaces each user's copy of an older edition. Without edition.tsv, 0.
+int readEdition(const QString &sourceDir, std::vector<SourceError> &errors) {
+    const TsvTable table = TsvTable::read(sourceDir, S("edition.tsv"), false, errors);
+    if (!table.present())
+        return 0;
+    bool ok = table.rows().size() == 1;
+    const QString cell = ok ? table.cell(table.rows().front(), S("EDITION")) : QString();
+    const int edition = cell.toInt(&ok);
+    if (!ok || edition < 0 || cell != QString::number(edition))
+        errors.push_back({S("edition.tsv"), table.rows().empty() ? 0 : table.rows().front().line,
+                          S("EDITION must be one whole number, 0 or more")});
+    return edition;
+}
+
 // Applies the stored language and region so that the file is ready before any setup runs.
 QString applyStoredSetup(kb::Connection db) {
     kb::RecordingMessages messages;
@@ -375,6 +390,7 @@ CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outD
         if (QFileInfo(outDir).isDir())
             out.emplace(outDir);
         Sources sources = Sources::read(sourceDir, result.errors);
+        const int edition = readEdition(sourceDir, result.errors);
         if (!result.errors.empty())
             return result;
         result.errors = check(sources);
@@ -410,7 +426,9 @@ CompileResult compileKnowledgeBase(const QString &sourceDir, const QString &outD
                 result.errors = checkPictures(path, pictures, sources);
                 if (!result.errors.empty())
                     throw kb::Error("a picture question finds no picture");
-                return kb::Connection::open(path);
+                kb::Connection stamped = kb::Connection::open(path);
+                stamped.exec("PRAGMA user_version = " + std::to_string(edition));
+                return stamped;
             });
             writeTemporary(out->temporary(pictureName), [&](kb::Connection db) {
                 kb::createPictureSchema(db);

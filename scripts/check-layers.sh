@@ -11,6 +11,7 @@ cd "$root"
 # The folders each folder may include besides itself. A folder not listed may include nothing.
 declare -A may=(
     [kb]=""
+    [install]="kb"
     [engine]="kb"
     [widgets]="kb engine"
     [graph]="kb engine widgets"
@@ -18,12 +19,13 @@ declare -A may=(
     [lecture]="kb engine widgets"
     [bayes]="kb engine widgets graph"
     [consult]="kb engine widgets graph lecture"
-    [app]="kb engine widgets graph shell bayes consult lecture"
-    [cli]="kb engine shell consult lecture"
+    [app]="kb install engine widgets graph shell bayes consult lecture"
+    [cli]="kb install engine shell consult lecture"
     [kbc]="kb consult"
     [bench]="kb engine bayes consult"
     [fuzz]="consult"
     [pictures]=""
+    [packaging]=""
 )
 
 # Sources a folder's CMakeLists.txt adds to a target, one name per line.

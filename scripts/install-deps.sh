@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
     build-essential cmake clang-format
-    qt6-base-dev libqt6opengl6-dev qt6-charts-dev
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    file # CPack's Debian generator finds the programs with it for dpkg-shlibdeps
 )
 
 if [[ "${1:-}" == "--list" ]]; then

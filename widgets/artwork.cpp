@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,14 +16,26 @@
 #include <vector>
 
 namespace zembro::widgets {
+
+qreal sharpness() {
+    return qGuiApp ? qMax<qreal>(1, qGuiApp->devicePixelRatio()) : 1;
+}
+
+QPixmap sharpPixmap(const QImage &image) {
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(sharpness());
+    return pixmap;
+}
+
 namespace {
 
 constexpr double kW = 598.0; // design size of both large pictures
 constexpr double kH = 500.0;
 
-// Paint in design coordinates whatever the requested size is.
+// Paint in design coordinates whatever the requested size is; on a high-density screen the
+// picture gets as many pixels as the screen shows, so it stays sharp.
 QImage canvas(QSize size) {
-    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QImage img(size.expandedTo(QSize(1, 1)) * sharpness(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     return img;
 }
@@ -233,7 +246,7 @@ QPixmap titlePicture(QSize size) {
     p.fillRect(QRectF(0, 470, kW, 30), strip);
     p.fillRect(QRectF(0, 469, kW, 2), QColor(60, 170, 180));
     p.end();
-    return QPixmap::fromImage(img);
+    return sharpPixmap(img);
 }
 
 QPixmap closingPicture(QSize size) {
@@ -329,7 +342,7 @@ QPixmap closingPicture(QSize size) {
     p.setPen(QColor(255, 235, 210, 190));
     p.drawText(QRectF(0, kH - 40, kW - 20, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("ZEMBRO"));
     p.end();
-    return QPixmap::fromImage(img);
+    return sharpPixmap(img);
 }
 
 } // namespace zembro::widgets

@@ -22,4 +22,9 @@ enum class Tile { Lecture, Patterns, Bayesian, Consultation };
 // and slightly darkened so a caption can be drawn over them.
 QPixmap tilePicture(Tile tile, QSize size);
 
+// The device pixels per logical pixel of the densest screen, at least 1: pictures are painted
+// that much larger and marked so, to stay sharp on high-density screens.
+qreal sharpness();
+QPixmap sharpPixmap(const QImage &image);
+
 } // namespace zembro::widgets

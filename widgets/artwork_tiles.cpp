@@ -282,7 +282,7 @@ void drawConsultation(QPainter &p) {
 } // namespace
 
 QPixmap tilePicture(Tile tile, QSize size) {
-    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QImage img(size.expandedTo(QSize(1, 1)) * sharpness(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -303,7 +303,7 @@ QPixmap tilePicture(Tile tile, QSize size) {
     }
     captionShade(p);
     p.end();
-    return QPixmap::fromImage(img);
+    return sharpPixmap(img);
 }
 
 } // namespace zembro::widgets

@@ -31,6 +31,10 @@ const TypedWord typedWords[] = {
     {"synoen", "somnolence", 42},
     {"synoen", "thick smear positive", 27},
     {"synoen", "pyrexia", 1},
+    {"synoen", "PUO", 1}, // a fever word finds fever, not the subacute course
+    {"synoen", "fever of unknown origin", 1},
+    {"synoen", "vertigo", 4002},
+    {"synoen", "sickling test", 4000},
     {"synoen", "icterus", 16},
     {"synoen", "hemoptysis", 7},
     {"synoen", "diarrhea", 11},
@@ -86,7 +90,8 @@ TEST(ShippedSynonyms, TypedWordsFindTheArgumentTheyMean) {
 }
 
 // Typed without the accents of the name: found all the same, ranked by where the match starts
-// in the name (the name that begins with the letters first), in the language's own list.
+// in the name (the name that begins with the letters first, a whole name before longer ones), in
+// the language's own list.
 TEST(ShippedSynonyms, AccentsAreOptionalWhenTyping) {
     const struct {
         const char *synonymTable;
@@ -100,6 +105,8 @@ TEST(ShippedSynonyms, AccentsAreOptionalWhenTyping) {
         {"synosp", "vomitos", 18, "Vómitos"},
         {"synopo", "vomitos", 18, "Vômitos"},
         {"synoge", "ubelkeit", 219, "Übelkeit"},
+        {"synoen", "fever", 1, "Fever"}, // the whole name before the longer names it begins
+        {"synofr", "FIEVRE", 1, "Fièvre"},
     };
     QTemporaryDir dir;
     kb::RecordingMessages messages;

@@ -59,12 +59,25 @@ struct Outcome {
     QString entered; // as zembro-cli case takes them: +NRS present, -NRS absent
 };
 
+// The test that proves the diagnosis in the setup's region: its laboratory or imaging finding
+// with the greatest power of confirmation there (0 when it has none).
+int confirmatoryTest(kb::DataModule &dm, int nrz) {
+    int found = 0;
+    dm.query(
+          S("SELECT a.nrs FROM assocdata a JOIN sym s ON s.nrs = a.nrs WHERE a.nrz=?1 AND s.ttype IN (4, 5) "
+            "AND a.cont_pc > 0 ORDER BY a.cont_pc DESC, a.cont_sens DESC, a.nrs LIMIT 1"))
+        .bind(nrz)
+        .run([&](const kb::Statement &row) { found = row.columnInt(0); });
+    return found;
+}
+
 // The typical patient of the diagnosis, as a student who rules out its look-alikes records it:
 // the patient kind with the largest share, the course it mostly takes (acute unless one has
-// sensitivity of at least 0.5), its findings of at least 0.5 present, then the findings of at
-// least 0.5 of the leading other diagnoses (at least 1 % probable) that this diagnosis has
-// below 0.5, absent.
-Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
+// sensitivity of at least 0.5), its findings of at least 0.5 present (and, for a textbook case,
+// its confirmatory test), then the findings of at least 0.5 of the leading other diagnoses (at
+// least 1 % probable) that this diagnosis has below 0.5, absent.
+Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz, int confirmatory = 0,
+                    int ruleOutRounds = rounds) {
     std::vector<Link> links;
     const std::map<int, double> own = sensitivities(dm, nrz, &links);
     engine::BayesEngine engine(dm, settings);
@@ -90,7 +103,8 @@ Outcome typicalCase(kb::DataModule &dm, const kb::Settings &settings, int nrz) {
     for (const Link &l : links)
         if (l.ttype > 1 && l.sens >= strong)
             enter(l.nrs, true);
-    for (int round = 0; round < rounds; ++round) {
+    enter(confirmatory, true);
+    for (int round = 0; round < ruleOutRounds; ++round) {
         size_t others = 0;
         for (const engine::RankedDiagnosis &row : engine.allDiagnoses()) {
             if (row.nrz == nrz)
@@ -153,6 +167,73 @@ TEST(Winnable, EveryHiddenDiagnosisCanPassItsCutoff) {
     EXPECT_GT(cases, 0);
     EXPECT_EQ(lost, 0);
     EXPECT_TRUE(messages.databaseErrors().isEmpty()) << messages.databaseErrors().join('\n').toStdString();
+}
+
+// A textbook case, its typical findings and its confirmatory test, is won in every region where
+// the diagnosis occurs, hidden or not: a student who orders the right test and rules out the
+// look-alikes must be able to name it.
+TEST(Winnable, EveryTextbookCaseWithItsConfirmatoryTestPassesItsCutoff) {
+    QTemporaryDir dir;
+    const QString path = test::copyCompiledKb(dir.path());
+    kb::RecordingMessages messages;
+    kb::DataModule dm(messages);
+    dm.attach(kb::Connection::open(path.toStdString()));
+    dm.execute(S("PRAGMA synchronous=OFF"));
+    kb::Settings settings;
+    kb::readLimits(dm, settings);
+
+    int cases = 0, lost = 0;
+    for (int r = 0; r < static_cast<int>(kb::regions.size()); ++r) {
+        kb::confirmSetup(dm, settings, {0, r, false});
+        std::vector<std::pair<int, QString>> loaded;
+        dm.query(S("SELECT nrz, zieke FROM diag ORDER BY nrz")).run([&](const kb::Statement &row) {
+            loaded.emplace_back(row.columnInt(0), row.columnString(1));
+        });
+        for (const auto &[nrz, name] : loaded) {
+            const int test = confirmatoryTest(dm, nrz);
+            if (test == 0)
+                continue; // nothing to confirm it with: the hidden-case sweep above judges it
+            ++cases;
+            const Outcome o = typicalCase(dm, settings, nrz, test);
+            if (o.percent > o.cutoff)
+                continue;
+            ++lost;
+            std::printf(
+                "textbook case lost: %-15s %3d %-45s %5.1f %% (cutoff %.0f %%), test %d, leading %d %s;%s\n",
+                kb::regions[static_cast<size_t>(r)].caption, nrz, qPrintable(name), o.percent, o.cutoff, test,
+                o.leader, qPrintable(o.leaderName), qPrintable(o.entered));
+        }
+    }
+    std::printf("textbook cases: %d, lost: %d\n", cases, lost);
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(messages.databaseErrors().isEmpty()) << messages.databaseErrors().join('\n').toStdString();
+}
+
+// Textbook cases that once stayed just below their cutoff: they must pass with a margin, here
+// after fewer rounds of ruling out than the sweep above allows.
+TEST(Winnable, TheTextbookCasesOnceLostPassTheirCutoff) {
+    QTemporaryDir dir;
+    kb::RecordingMessages messages;
+    kb::DataModule dm(messages);
+    dm.attach(kb::Connection::open(test::copyCompiledKb(dir.path()).toStdString()));
+    kb::Settings settings;
+    kb::readLimits(dm, settings);
+    const struct {
+        int region; // index into kb::regions
+        int nrz;
+    } onceLost[] = {{0, 58}, {0, 60}, {0, 241}, {1, 241}}; // falciparum, vivax, trichuriasis
+    for (const auto &c : onceLost) {
+        kb::confirmSetup(dm, settings, {0, c.region, false});
+        const int test = confirmatoryTest(dm, c.nrz);
+        ASSERT_NE(test, 0);
+        for (int rounds : {1, 2}) {
+            const Outcome o = typicalCase(dm, settings, c.nrz, test, rounds);
+            EXPECT_GT(o.percent, o.cutoff)
+                << kb::regions[static_cast<size_t>(c.region)].caption << " " << c.nrz << " after " << rounds
+                << " rounds, leading " << o.leader << ";" << o.entered.toStdString();
+        }
+    }
+    EXPECT_TRUE(messages.databaseErrors().isEmpty());
 }
 
 } // namespace

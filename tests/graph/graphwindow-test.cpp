@@ -7,6 +7,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -72,6 +73,36 @@ private slots:
         QCOMPARE(chart->legend()->markers().size(), 1);
         QCOMPARE(qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0))->count(), 4);
         QVERIFY2(messages.entries().empty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+    }
+
+    // On a 1366x768 screen the whole window shows, and nothing covers a step name or the stop button.
+    void fitsASmallScreenWithEveryLabelInside() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        kb::RecordingMessages messages;
+        kb::DataModule dm(messages);
+        dm.attach(kb::Connection::open(test::makeFixtureKb(dir.path(), {caseSoFar}).toStdString()));
+        graph::GraphWindow window(dm, nullptr);
+        window.show();
+        QVERIFY2(window.width() <= 1340 && window.height() <= 700,
+                 qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+        auto *view = window.findChild<QChartView *>(QStringLiteral("DBChart1"));
+        auto *stop = window.findChild<QPushButton *>(QStringLiteral("Stopbutton"));
+        QVERIFY(window.rect().contains(stop->geometry()));
+        QVERIFY(!view->geometry().intersects(stop->geometry()));
+        QList<QGraphicsSimpleTextItem *> labels;
+        for (QGraphicsItem *item : view->chart()->childItems())
+            if (auto *label = dynamic_cast<QGraphicsSimpleTextItem *>(item); label && label->rotation() != 0)
+                labels << label;
+        QCOMPARE(labels.size(), 3);
+        // The chart makes room for the names in its next layout pass.
+        const auto inside = [&] {
+            const QRectF chart(QPointF(0, 0), view->chart()->size());
+            return std::all_of(labels.begin(), labels.end(), [&](QGraphicsSimpleTextItem *label) {
+                return chart.contains(label->mapRectToParent(label->boundingRect()));
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inside(), 2000);
     }
 };
 

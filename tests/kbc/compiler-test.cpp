@@ -193,6 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
             "synonyms.tsv", "", "EN\t12\tpyrexia\n",
             "synonyms.tsv:4: EN name 'pyrexia' of argument 12 is already a name of argument 10 (synonyms.tsv "
             "line 2)"},
+        // A synonym holding another argument's whole name is confirmed before it ships.
+        Fault{
+            "synonyms.tsv", "", "EN\t11\tAbdominal pain with fever\n",
+            "synonyms.tsv:4: EN synonym 'Abdominal pain with fever' of argument 11 holds the name 'Fever' of "
+            "argument 10: give it to the argument it names, or confirm it in reviewedsynonyms.tsv"},
+        Fault{
+            "synonyms.tsv", "", "FR\t12\tPerte de poids et douleur abdominale\n",
+            "synonyms.tsv:4: FR synonym 'Perte de poids et douleur abdominale' of argument 12 holds the name "
+            "'Douleur abdominale' of argument 11"},
         Fault{"synonyms.tsv", "", "EN\t10\tPyréxia\n",
               "synonyms.tsv:4: EN name 'Pyréxia' repeats a name of argument 10 (synonyms.tsv line 2)"},
         Fault{
@@ -387,6 +396,27 @@ TEST(Compiler, AcceptsImplicationsThatMeetWithoutACycle) {
     ASSERT_TRUE(result.ok()) << result.failure.toStdString() << faultsOf(result).toStdString();
     kb::Connection db = kb::Connection::open((out.path() + "/ZEMBRO_VII.IB").toStdString());
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM IMPLIES"), 3);
+}
+
+// A confirmed synonym compiles; the confirmation is for that argument and that other name only,
+// and a name inside a longer word ("Fever" in "Feverish") is no name at all.
+TEST(Compiler, CompilesASynonymHoldingAnotherNameOnceReviewed) {
+    QTemporaryDir sources, out;
+    copyFixture(sources.path());
+    edit(sources.path() + "/synonyms.tsv", "",
+         "EN\t11\tAbdominal pain with fever\nEN\t12\tFeverish weight loss\n");
+    edit(sources.path() + "/reviewedsynonyms.tsv", "",
+         "LANG\tNRS\tSYMPE\tNRSOTHER\nEN\t11\tabdominal PAIN with fever\t10\n");
+    EXPECT_TRUE(kbc::compileKnowledgeBase(sources.path(), out.path()).errors.empty());
+
+    edit(sources.path() + "/reviewedsynonyms.tsv", "\t11\t", "\t12\t");
+    QStringList faults;
+    for (const auto &e : kbc::compileKnowledgeBase(sources.path(), out.path()).errors)
+        faults << e.toString();
+    EXPECT_EQ(faults,
+              QStringList{"synonyms.tsv:4: EN synonym 'Abdominal pain with fever' of argument 11 holds the "
+                          "name 'Fever' of argument 10: give it to the argument it names, or confirm it in "
+                          "reviewedsynonyms.tsv"});
 }
 
 TEST(Compiler, HoldsEscapesOfAMessageExactly) {

@@ -348,7 +348,7 @@ private slots:
         QVERIFY(m_messages->entries().empty());
     }
 
-    // The keys of the argument list, one after the other, on the general data (24 names:
+    // The keys of the argument list, one after the other, on the general data (29 names:
     // patient kinds and courses with their synonyms).
     void listKeys() {
         ExpertWindow window(*m_context, nullptr);
@@ -357,7 +357,7 @@ private slots:
         auto *searchLabel = window.findChild<QLabel *>("zoek");
         const int everything = m_dm->readInt("select count(*) from synoen");
         const int category = arguments->model()->rowCount();
-        QCOMPARE(category, 37);
+        QCOMPARE(category, 29);
         const struct {
             const char *letters; // typed, or empty for the key
             Qt::Key key;
@@ -366,19 +366,19 @@ private slots:
             int chosen;
             const char *first;
         } steps[] = {
-            {"", Qt::Key_Down, "", 37, 1, "Adult female"},
-            {"", Qt::Key_Up, "", 37, 0, "Adult female"},
+            {"", Qt::Key_Down, "", 29, 1, "Adult female"},
+            {"", Qt::Key_Up, "", 29, 0, "Adult female"},
             {"", Qt::Key_Up, "", -1, 0, nullptr}, // on the first row: search again, nothing typed
-            {"", Qt::Key_Escape, "", 37, 0, "Adult female"},
-            {"", Qt::Key_End, "", 37, 36, "Adult female"}, // with Ctrl: the grid's own key
+            {"", Qt::Key_Escape, "", 29, 0, "Adult female"},
+            {"", Qt::Key_End, "", 29, 28, "Adult female"}, // with Ctrl: the grid's own key
             {"", Qt::Key_Down, "", -1, 0, nullptr},        // at the end: search again
-            {"", Qt::Key_Backspace, "", 37, 0, "Adult female"},
-            {"ur", Qt::Key_unknown, "ur", 7, 0, "Recurrent course"}, // the earliest match first
-            {"x", Qt::Key_unknown, "ur", 7, 0, "Recurrent course"},  // matches nothing: refused
-            {"", Qt::Key_End, "ur", 7, 6, "Recurrent course"},
-            {"", Qt::Key_Down, "ur", 7, 0, "Recurrent course"},
-            {"", Qt::Key_Backspace, "u", 18, 0, nullptr},
-            {"", Qt::Key_Backspace, "", 37, 0, "Adult female"},
+            {"", Qt::Key_Backspace, "", 29, 0, "Adult female"},
+            {"ur", Qt::Key_unknown, "ur", 6, 0, "Recurrent course"}, // the earliest match first
+            {"x", Qt::Key_unknown, "ur", 6, 0, "Recurrent course"},  // matches nothing: refused
+            {"", Qt::Key_End, "ur", 6, 5, "Recurrent course"},
+            {"", Qt::Key_Down, "ur", 6, 0, "Recurrent course"},
+            {"", Qt::Key_Backspace, "u", 14, 0, nullptr},
+            {"", Qt::Key_Backspace, "", 29, 0, "Adult female"},
         };
         int n = 0;
         for (const auto &step : steps) {
