@@ -14,19 +14,23 @@
 #include <QStringList>
 #include <algorithm>
 
-MyDialog::MyDialog(const QString &text, Kind kind, const QString &yesCaption, const QString &noCaption,
-                   zembro::kb::UserMessages &beeper, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_beeper(beeper) {
+ScaledLayout *MyDialog::messageLayout(const QString &text) {
     setObjectName(QStringLiteral("my_diag_f"));
     setWindowTitle(QString());
     auto *layout = new ScaledLayout(QSize(576, 207), this);
-
     auto *messageText = new QPlainTextEdit(this);
     messageText->setObjectName(QStringLiteral("msg2"));
     messageText->setReadOnly(true);
     setDesignFontSize(messageText, 15);
     messageText->setPlainText(text);
     layout->addWidget(messageText, QRect(8, 8, 553, 121));
+    return layout;
+}
+
+MyDialog::MyDialog(const QString &text, Kind kind, const QString &yesCaption, const QString &noCaption,
+                   zembro::kb::UserMessages &beeper, QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_beeper(beeper) {
+    ScaledLayout *layout = messageLayout(text);
 
     const auto button = [&](const char *name, const QString &caption, int x, const QString &answer) {
         auto *b = new QPushButton(caption, this);
@@ -56,15 +60,7 @@ MyDialog::MyDialog(const QString &text, Kind kind, const QString &yesCaption, co
 MyDialog::MyDialog(const QString &text, const QStringList &answers, int cancel,
                    zembro::kb::UserMessages &beeper, QWidget *parent)
     : QDialog(parent), m_kind(Question), m_beeper(beeper) {
-    setObjectName(QStringLiteral("my_diag_f"));
-    setWindowTitle(QString());
-    auto *layout = new ScaledLayout(QSize(576, 207), this);
-    auto *messageText = new QPlainTextEdit(this);
-    messageText->setObjectName(QStringLiteral("msg2"));
-    messageText->setReadOnly(true);
-    setDesignFontSize(messageText, 15);
-    messageText->setPlainText(text);
-    layout->addWidget(messageText, QRect(8, 8, 553, 121));
+    ScaledLayout *layout = messageLayout(text);
     const int count = static_cast<int>(answers.size());
     const int width = count > 0 ? std::min(160, (553 - 8 * (count - 1)) / count) : 0;
     int x = 8 + (553 - count * width - 8 * (count - 1)) / 2;

@@ -11,6 +11,8 @@ class UserMessages;
 
 // The message and yes/no dialog. Its close box only beeps: the user must press
 // one of the visible buttons.
+class ScaledLayout;
+
 class MyDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window and its message text, as both kinds of dialog show them.
+    ScaledLayout *messageLayout(const QString &text);
     bool closingAllowed() const;
     void answerWith(const QString &answer);
 
